@@ -1,0 +1,25 @@
+#pragma once
+
+#include "input.h"
+
+#include <string>
+
+// Synthetic input through XTest on a connection of its own, so clicks do not wait
+// behind the toolkit's drawing traffic.
+class X11Input : public InputBackend {
+public:
+    // Opens the display named (empty: $DISPLAY). Throws std::runtime_error on failure.
+    explicit X11Input(const std::string& displayName = {});
+    ~X11Input() override;
+
+    void leftClick() override;
+    void setCursorPos(ScreenPoint p) override;
+    ScreenPoint cursorPos() override;
+    int mouseButtonCount() override;
+    int screenWidth() override;
+    int screenHeight() override;
+
+private:
+    struct Connection;
+    Connection* conn_;
+};

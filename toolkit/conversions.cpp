@@ -1,0 +1,92 @@
+#include "conversions.h"
+
+#include <QLocale>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::optional<double> prefixedWholeNumber(const QString& t)
+{
+    if (t.size() < 3 || t[0] != '&')
+        return std::nullopt;
+    const QChar kind = t[1].toUpper();
+    const int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
+    if (!base)
+        return std::nullopt;
+    QString digits = t.mid(2);
+    if (digits.endsWith('&'))  // the long-integer type suffix
+        digits.chop(1);
+    bool ok = false;
+    const qulonglong n = digits.toULongLong(&ok, base);
+    if (!ok || n > 0xFFFFFFFFull)
+        return std::nullopt;
+    // Up to four hex digits is a 16-bit value, longer a 32-bit one; both are signed.
+    if (base == 16 && digits.size() <= 4)
+        return double(int16_t(uint16_t(n)));
+    return double(int32_t(uint32_t(n)));
+}
+
+}  // namespace
+
+std::optional<double> textToNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (auto n = prefixedWholeNumber(t))
+        return n;
+    for (const QLocale& locale : {QLocale::system(), QLocale::c()}) {
+        bool ok = false;
+        const double d = locale.toDouble(t, &ok);
+        if (ok && std::isfinite(d))
+            return d;
+    }
+    return std::nullopt;
+}
+
+std::optional<int32_t> toInt32RoundHalfEven(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double r = std::nearbyint(value);  // the default rounding mode is half to even
+    if (r < double(INT32_MIN) || r > double(INT32_MAX))
+        return std::nullopt;
+    return int32_t(r);
+}
+
+std::optional<int32_t> textToInt32(const QString& text)
+{
+    const auto d = textToNumber(text);
+    return d ? toInt32RoundHalfEven(*d) : std::nullopt;
+}
+
+QString doubleToText(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15G", value);
+    QString s = QString::fromLatin1(buf);
+    // Split off an exponent, strip the mantissa's trailing zeros, rebuild the exponent
+    // with at least two digits as the toolkit shows it.
+    QString exponent;
+    const int e = s.indexOf('E');
+    if (e >= 0) {
+        const int power = s.mid(e + 1).toInt();
+        exponent = QString("E%1%2").arg(power < 0 ? '-' : '+').arg(std::abs(power), 2, 10, QChar('0'));
+        s.truncate(e);
+    }
+    if (s.contains('.')) {
+        while (s.endsWith('0'))
+            s.chop(1);
+        if (s.endsWith('.'))
+            s.chop(1);
+    }
+    if (s == "-0")
+        s = "0";
+    s.replace('.', QLocale::system().decimalPoint());
+    return s + exponent;
+}

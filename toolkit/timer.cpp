@@ -1,0 +1,94 @@
+#include "timer.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#ifdef __linux__
+#include <sys/timerfd.h>
+#include <unistd.h>
+#include <cerrno>
+#endif
+
+// Linux: a periodic timerfd watched by the event loop. The kernel keeps the deadlines,
+// so the period does not drift with event-loop latency and wake-ups are exact to the
+// microsecond. Elsewhere: Qt's precise timer, which also schedules from the deadline.
+struct Timer::Clock {
+#ifdef __linux__
+    int fd = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+#endif
+    QTimer fallback;
+};
+
+Timer::Timer(QObject* parent, int intervalMs, bool enabled)
+    : QObject(parent), clock_(std::make_unique<Clock>()), enabled_(enabled), interval_(std::max(0, intervalMs))
+{
+#ifdef __linux__
+    clock_->fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (clock_->fd >= 0) {
+        clock_->notifier = std::make_unique<QSocketNotifier>(clock_->fd, QSocketNotifier::Read);
+        connect(clock_->notifier.get(), &QSocketNotifier::activated, this, &Timer::onExpired);
+    }
+#endif
+    clock_->fallback.setTimerType(Qt::PreciseTimer);
+    connect(&clock_->fallback, &QTimer::timeout, this, &Timer::fired);
+    rearm();
+}
+
+Timer::~Timer()
+{
+#ifdef __linux__
+    clock_->notifier.reset();
+    if (clock_->fd >= 0)
+        ::close(clock_->fd);
+#endif
+}
+
+void Timer::setEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    rearm();
+}
+
+void Timer::setInterval(int ms)
+{
+    interval_ = std::max(0, ms);
+    rearm();
+}
+
+void Timer::rearm()
+{
+    const bool running = enabled_ && interval_ > 0;
+#ifdef __linux__
+    if (clock_->fd >= 0) {
+        itimerspec spec{};
+        if (running) {
+            spec.it_value.tv_sec = interval_ / 1000;
+            spec.it_value.tv_nsec = long(interval_ % 1000) * 1000000L;
+            spec.it_interval = spec.it_value;
+        }
+        timerfd_settime(clock_->fd, 0, &spec, nullptr);  // a zero value disarms
+        uint64_t stale;
+        while (::read(clock_->fd, &stale, sizeof stale) > 0) {
+        }  // drop an expiry of the old period that the loop has not read yet
+        return;
+    }
+#endif
+    if (running)
+        clock_->fallback.start(interval_);
+    else
+        clock_->fallback.stop();
+}
+
+void Timer::onExpired()
+{
+#ifdef __linux__
+    uint64_t expirations = 0;
+    if (::read(clock_->fd, &expirations, sizeof expirations) != sizeof expirations || expirations == 0)
+        return;
+    // Like the system's timer messages, late periods fold into one tick; they are counted.
+    missed_ += expirations - 1;
+    if (enabled_ && interval_ > 0)
+        emit fired();
+#endif
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The toolkit timer: an enabled flag and an interval in milliseconds. An interval of 0
+// never fires; enabling or setting a new interval starts a fresh period. Periods are
+// kept from deadline to deadline, not from when the handler ran, so a 1 ms timer keeps
+// its rate however long each handler takes (short of a whole period). It fires on the
+// thread that owns it.
+
+#include <QObject>
+#include <memory>
+
+class Timer : public QObject {
+    Q_OBJECT
+public:
+    explicit Timer(QObject* parent = nullptr, int intervalMs = 0, bool enabled = true);
+    ~Timer() override;
+
+    bool Enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    int Interval() const { return interval_; }
+    void setInterval(int ms);
+
+    // How many periods passed without a tick because the thread was busy.
+    quint64 missedPeriods() const { return missed_; }
+
+signals:
+    // The Timer event.
+    void fired();
+
+private:
+    void rearm();
+    void onExpired();
+
+    struct Clock;
+    std::unique_ptr<Clock> clock_;
+    bool enabled_;
+    int interval_;
+    quint64 missed_ = 0;
+};

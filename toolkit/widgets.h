@@ -1,0 +1,49 @@
+#pragma once
+// The toolkit's plain controls: label, image and text box with the members the windows use.
+
+#include <QLabel>
+#include <QLineEdit>
+
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(const QString& caption = {}, QWidget* parent = nullptr);
+    QString Caption() const { return text(); }
+    void setCaption(const QString& caption) { setText(caption); }
+    // Colour as 0x00BBGGRR.
+    void setForeColor(quint32 bgr);
+
+signals:
+    void Click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// An image control: shows a picture unscaled, raises Click.
+class Image : public QLabel {
+    Q_OBJECT
+public:
+    explicit Image(QWidget* parent = nullptr);
+    void setPicture(const QPixmap& picture) { setPixmap(picture); }
+
+signals:
+    void Click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr) : QLineEdit(parent) {}
+    QString Text() const { return text(); }
+    void setTextValue(const QString& t) { setText(t); }
+    bool Locked() const { return isReadOnly(); }
+    void setLocked(bool locked) { setReadOnly(locked); }
+};
+
+// 0x00BBGGRR (red in the low byte) as a colour; the high byte is ignored.
+QColor colorFromBgr(quint32 bgr);
+quint32 bgrFromColor(const QColor& color);
