@@ -1,0 +1,172 @@
+#include "form1.h"
+
+#include "application.h"
+#include "checkbox.h"
+#include "conversions.h"
+#include "desktop.h"
+#include "messagebox.h"
+#include "timer.h"
+#include "widgets.h"
+
+#include <QCursor>
+#include <QIcon>
+#include <QPixmap>
+
+namespace {
+
+// The pointer of the four clickable pictures and labels: our hand, its tip at the hot spot.
+QCursor handCursor()
+{
+    return QCursor(QPixmap(":/assets/hand.png"), 9, 1);
+}
+
+template <class W>
+W* placed(W* control, int left, int top, int width, int height)
+{
+    Form::placeTwips(control, left, top, width, height);
+    return control;
+}
+
+Image* pictureControl(QWidget* parent, const QString& picture, const QString& tip)
+{
+    auto* image = new Image(parent);
+    image->setPicture(QPixmap(picture));
+    image->setToolTip(tip);
+    image->setCursor(handCursor());
+    return image;
+}
+
+}  // namespace
+
+Form1::Form1()
+{
+    setObjectName("Form1");
+    setCaption("ZorvikPelvanoV4.0");
+    setWindowIcon(QIcon(":/assets/icon.png"));
+    setClientSizeTwips(4665, 5235);
+    setPlaceTwips(8280, 2190);
+    createControls();
+    createTimers();
+    bindEvents();
+}
+
+void Form1::createControls()
+{
+    Image1 = placed(pictureControl(this, ":/assets/banner.png", "Oskren作品"), 0, 0, 4650, 975);
+    Label8 = placed(new Label({}, this), 120, 1200, 1815, 255);
+    Label1 = placed(new Label({}, this), 2520, 1200, 1575, 255);
+    Label1->setForeColor(0x000000FF);
+    Label4 = placed(new Label("指定坐标点击", this), 0, 1800, 1095, 375);
+    Label2 = placed(new Label("X", this), 1200, 1800, 135, 255);
+    mTextBox1 = placed(new TextBox(this), 1440, 1680, 615, 330);
+    Label3 = placed(new Label("Y", this), 2160, 1800, 255, 255);
+    mTextBox2 = placed(new TextBox(this), 2400, 1680, 615, 330);
+    lumobutton3 = placed(new QPushButton("移到该坐标", this), 3360, 1680, 1095, 375);
+    Image3 = placed(pictureControl(this, ":/assets/lock.png", "锁定到该坐标"), 2107, 2160, 480, 480);
+    Label5 = placed(new Label("鼠标点击频率", this), 0, 2880, 1215, 255);
+    mTextBox3 = placed(new TextBox(this), 1440, 2760, 615, 330);
+    Label6 = placed(new Label("毫秒", this), 2280, 2880, 495, 255);
+    Label9 = placed(new Label({}, this), 2880, 2760, 1815, 255);
+    Check1 = placed(new CheckBox("显示鼠标坐标", this), 120, 3360, 1455, 180);
+    Check2 = placed(new CheckBox("窗口置顶", this), 1800, 3360, 1095, 180);
+    Check3 = placed(new CheckBox("最小化到托盘", this), 3000, 3360, 1695, 180);
+    Check4 = placed(new CheckBox("开启悬浮框", this), 120, 3600, 1335, 255);
+    Check5 = placed(new CheckBox("双击模式", this), 1800, 3600, 1095, 375);
+    lumobutton1 = placed(new QPushButton("开始点击", this), 840, 4200, 975, 615);
+    lumobutton2 = placed(new QPushButton("停止点击/解锁", this), 2400, 4200, 975, 615);
+    Image2 = placed(pictureControl(this, ":/assets/about.png", "关于"), 4440, 4080, 240, 240);
+    Label7 = placed(new Label("设置热键", this), 3600, 4560, 735, 255);
+    QFont linkFont("宋体");
+    linkFont.setPointSizeF(9);
+    linkFont.setUnderline(true);
+    Label7->setFont(linkFont);
+    Label7->setCursor(handCursor());
+    // The notice label keeps its stored caption until a notice arrives.
+    UserControl11 = placed(new Label("Label2", this), 120, 5000, 4335, 255);
+}
+
+void Form1::createTimers()
+{
+    Timer1 = new Timer(this, 0, true);
+    Timer2 = new Timer(this, 50, false);
+    Timer3 = new Timer(this, 50, false);
+    Timer4 = new Timer(this, 200, true);  // has no handler: it never did anything
+}
+
+void Form1::bindEvents()
+{
+    connect(lumobutton1, &QPushButton::clicked, this, &Form1::StartClicking);
+    connect(lumobutton2, &QPushButton::clicked, this, &Form1::StopClicking);
+    connect(Timer1, &Timer::fired, this, &Form1::Timer1_Timer);
+    connect(Timer2, &Timer::fired, this, &Form1::Timer2_Timer);
+    connect(Check1, &CheckBox::Click, this, &Form1::Check1_Click);
+}
+
+void Form1::Form_Load()
+{
+    // Each step stands alone: one that cannot be done leaves its control as it was.
+    if (InputBackend* input = desktopInput())
+        Label8->setCaption(QString("你的鼠标是 %1 键鼠标").arg(input->mouseButtonCount()));
+    if (App::PrevInstance()) {
+        MsgBox(nullptr, "本程序已经运行了，请勿重复运行！", MsgInformation, "请勿重复运行");
+        App::EndAtOnce();
+    }
+    Timer1->setEnabled(false);
+    Check1->setValue(1);
+}
+
+void Form1::Form_Unload(bool&)
+{
+    // The about box, the hot-key dialog and the floating box unload here once they exist;
+    // until then the program ends with its last window.
+}
+
+void Form1::StartClicking()
+{
+    const QString text = mTextBox3->Text();
+    if (text.isEmpty()) {
+        MsgBox(this, "请输入鼠标点击频率！", MsgInformation, "错误");
+        return;
+    }
+    const auto interval = textToNumber(text);
+    if (!interval || *interval < 1 || *interval > 5000) {
+        MsgBox(this, "鼠标频率应该设置在1-5000范围内！", MsgInformation, "范围错误");
+        return;
+    }
+    Timer1->setEnabled(true);
+    Timer1->setInterval(*toInt32RoundHalfEven(*interval));  // 1 to 5000 always converts
+    lumobutton1->setEnabled(false);
+}
+
+void Form1::StopClicking()
+{
+    Timer1->setEnabled(false);
+    Timer3->setEnabled(false);
+    lumobutton1->setEnabled(true);
+}
+
+void Form1::Timer1_Timer()
+{
+    if (InputBackend* input = desktopInput()) {
+        input->leftClick();
+        if (Check5->Value() == 1)
+            input->leftClick();  // a double click is two press-release pairs in a row
+    }
+    // The count stops at the largest 32-bit value; the clicks go on.
+    if (ClickCount < INT32_MAX)
+        ++ClickCount;
+    Label9->setCaption(QString("已点击的次数:%1").arg(ClickCount));
+}
+
+void Form1::Timer2_Timer()
+{
+    const ScreenPoint p = desktopInput() ? desktopInput()->cursorPos() : ScreenPoint{};
+    Label1->setCaption(QString("X: %1 Y: %2").arg(p.x).arg(p.y));
+}
+
+void Form1::Check1_Click()
+{
+    const bool on = Check1->Value() == 1;
+    Timer2->setEnabled(on);
+    Label1->setVisible(on);
+}

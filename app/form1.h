@@ -1,0 +1,69 @@
+#pragma once
+// The main window: start-up, the click engine, the cursor-position display, and the
+// controls the other windows reach into.
+
+#include "form.h"
+
+#include <QPushButton>
+#include <cstdint>
+
+class CheckBox;
+class Image;
+class Label;
+class TextBox;
+class Timer;
+
+class Form1 : public Form {
+    Q_OBJECT
+public:
+    Form1();
+
+    // The click engine.
+    void StartClicking();
+    void StopClicking();
+    int32_t ClickCount = 0;
+
+    // Controls, named as the other windows know them.
+    Image* Image1;
+    Label* Label8;
+    Label* Label1;
+    Label* Label4;
+    Label* Label2;
+    TextBox* mTextBox1;
+    Label* Label3;
+    TextBox* mTextBox2;
+    QPushButton* lumobutton3;
+    Image* Image3;
+    Label* Label5;
+    TextBox* mTextBox3;
+    Label* Label6;
+    Label* Label9;
+    CheckBox* Check1;
+    CheckBox* Check2;
+    CheckBox* Check3;
+    CheckBox* Check4;
+    CheckBox* Check5;
+    QPushButton* lumobutton1;
+    QPushButton* lumobutton2;
+    Image* Image2;
+    Label* Label7;
+    Label* UserControl11;
+    Timer* Timer1;
+    Timer* Timer2;
+    Timer* Timer3;
+    Timer* Timer4;
+
+    // Handlers, public so that tests can run one tick at a time.
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Check1_Click();
+
+protected:
+    void Form_Load() override;
+    void Form_Unload(bool& cancel) override;
+
+private:
+    void createControls();
+    void createTimers();
+    void bindEvents();
+};

@@ -1,0 +1,17 @@
+#include "desktop.h"
+#include "form.h"
+#include "form1.h"
+#include "fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("ZorvikPelvano");
+    installFontSubstitutes();
+    QApplication::setFont(QFont("宋体", 9));  // the windows' own font
+    setDesktopInput(createInputBackend());
+    FormInstance<Form1>::get().Show();
+    return app.exec();
+}

@@ -1,0 +1,14 @@
+#include "fonts.h"
+
+#include <QFont>
+#include <QStringList>
+
+void installFontSubstitutes()
+{
+    const QStringList chinese = {"WenQuanYi Zen Hei", "Noto Sans CJK SC", "Droid Sans Fallback"};
+    const QStringList latin = {"DejaVu Sans", "Liberation Sans", "Noto Sans"};
+    for (const char* name : {"宋体", "SimSun", "新宋体", "NSimSun"})
+        QFont::insertSubstitutions(QString::fromUtf8(name), chinese);
+    for (const char* name : {"Tahoma", "Verdana", "MS Sans Serif", "Microsoft Sans Serif"})
+        QFont::insertSubstitutions(name, latin + chinese);
+}
