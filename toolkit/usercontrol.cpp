@@ -90,6 +90,12 @@ void UserControl::setAccessKeys(const QString& keys)
     }
 }
 
+QImage& UserControl::surface()
+{
+    resizeSurface(size());
+    return surface_;
+}
+
 void UserControl::resizeSurface(QSize size)
 {
     size = size.expandedTo(QSize(1, 1));
@@ -108,7 +114,7 @@ void UserControl::paintEvent(QPaintEvent*)
 {
     UserControl_Paint();
     QPainter p(this);
-    p.drawImage(0, 0, surface_);
+    p.drawImage(0, 0, surface());
 }
 
 void UserControl::resizeEvent(QResizeEvent* event)

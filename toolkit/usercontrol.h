@@ -28,8 +28,10 @@ public:
     void terminate();                            // the holding window unloads
 
     // --- persistent drawing surface (pixels) ---
-    QImage& surface() { return surface_; }
-    const QImage& surface() const { return surface_; }
+    // The surface always has the control's size, also before a hidden control has had its
+    // resize event (Qt delivers that when the control is first shown).
+    QImage& surface();
+    const QImage& surface() const { return const_cast<UserControl*>(this)->surface(); }
     // Colour the surface is cleared to when it is created or grows.
     void setSurfaceBackColor(const QColor& c) { surfaceBackColor_ = c; }
     QColor surfaceBackColor() const { return surfaceBackColor_; }

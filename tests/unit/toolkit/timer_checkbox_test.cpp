@@ -1,0 +1,89 @@
+#include "checkbox.h"
+#include "timer.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+int ticksDuring(Timer& timer, int ms)
+{
+    int ticks = 0;
+    auto c = QObject::connect(&timer, &Timer::fired, [&] { ++ticks; });
+    QTest::qWait(ms);
+    QObject::disconnect(c);
+    return ticks;
+}
+}  // namespace
+
+TEST(Timer, ZeroIntervalOrDisabledNeverFires)
+{
+    Timer zero(nullptr, 0, true);
+    Timer off(nullptr, 5, false);
+    EXPECT_EQ(ticksDuring(zero, 60), 0);
+    Timer& t = off;
+    EXPECT_EQ(ticksDuring(t, 60), 0);
+    t.setEnabled(true);
+    EXPECT_GT(ticksDuring(t, 60), 2);
+    t.setInterval(0);
+    EXPECT_EQ(ticksDuring(t, 60), 0);
+}
+
+TEST(Timer, NewIntervalRestartsThePeriod)
+{
+    Timer t(nullptr, 400, true);
+    int ticks = 0;
+    QObject::connect(&t, &Timer::fired, [&] { ++ticks; });
+    QTest::qWait(250);
+    t.setInterval(400);  // same value: the period still starts again
+    QTest::qWait(300);   // 550 ms from the start: the old period would have fired
+    EXPECT_EQ(ticks, 0);
+    QTest::qWait(250);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST(Timer, SlowHandlerDoesNotStretchThePeriod)
+{
+    // Each tick takes 6 of its 10 ms; deadlines a period apart still give one tick each.
+    Timer t(nullptr, 10, true);
+    int ticks = 0;
+    QObject::connect(&t, &Timer::fired, [&] {
+        ++ticks;
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.nsecsElapsed() < 6'000'000) {
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(500);
+    const double periods = clock.elapsed() / 10.0;
+    // Scheduling from the end of each handler would give about periods / 1.6 ticks.
+    EXPECT_GT(ticks, periods * 0.85);
+}
+
+TEST(CheckBox, ChangesByCodeRunClickOnce)
+{
+    CheckBox box("x");
+    QList<int> seen;
+    QObject::connect(&box, &CheckBox::Click, [&] { seen << box.Value(); });
+    box.setValue(1);
+    box.setValue(1);  // no change, no click
+    box.setValue(2);
+    box.setValue(0);
+    EXPECT_EQ(seen, (QList<int>{1, 2, 0}));
+}
+
+TEST(CheckBox, UserClickTogglesBeforeClickAndSkipsGrey)
+{
+    CheckBox box("x");
+    box.resize(100, 20);
+    box.show();
+    QList<int> seen;
+    QObject::connect(&box, &CheckBox::Click, [&] { seen << box.Value(); });
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(6, 10));
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(6, 10));
+    box.setValue(2);
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(6, 10));
+    EXPECT_EQ(seen, (QList<int>{1, 0, 2, 1}));
+}
