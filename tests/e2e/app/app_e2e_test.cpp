@@ -1,0 +1,145 @@
+// The built program on a real X display: typed into, clicked and closed with xdotool;
+// its clicks counted by a separate X client with the server's timestamps.
+#include "driver.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+// Pixel centres of the main window's controls (15 twips to the pixel).
+constexpr int IntervalBox[] = {116, 195};
+constexpr int StartButton[] = {88, 300};
+constexpr int StopButton[] = {192, 300};
+constexpr int DoubleClickBox[] = {126, 246};
+
+class AppE2E : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(lockDir.isValid());
+        program = std::make_unique<Program>(lockDir.path());
+        ASSERT_TRUE(program->waitForMainWindow()) << "the main window did not appear";
+    }
+    void startClicking(const QString& interval)
+    {
+        program->typeInto(IntervalBox[0], IntervalBox[1], interval);
+        program->click(StartButton[0], StartButton[1]);
+    }
+    // Shows that a message box with this title is up, then closes it with Enter.
+    void expectMessageBox(const QString& title)
+    {
+        ASSERT_NE(waitForWindow(title, 5000), 0u) << title.toStdString();
+        pressKey("Return");
+        EXPECT_TRUE(windowGone(title));
+    }
+
+    QTemporaryDir lockDir;
+    std::unique_ptr<Program> program;
+};
+
+}  // namespace
+
+TEST_F(AppE2E, ClicksLandWhereTheCursorIsUntilStopped)
+{
+    ClickTarget target(0, 0, 400, 400);
+    ASSERT_TRUE(target.ready());
+    startClicking("20");
+    movePointer(200, 200);
+    QThread::msleep(1000);
+    program->click(StopButton[0], StopButton[1]);
+    QThread::msleep(300);
+    const int counted = target.presses();
+    EXPECT_GE(counted, 30) << "about 50 expected in one second at 20 ms";
+    EXPECT_LE(counted, 60);
+    QThread::msleep(400);
+    EXPECT_EQ(target.presses(), counted) << "clicks went on after the stop button";
+
+    // Every press has its release.
+    int balance = 0;
+    for (const auto& e : target.events())
+        balance += e.press ? 1 : -1;
+    EXPECT_EQ(balance, 0);
+}
+
+TEST_F(AppE2E, DoubleClickModeMakesTwoClicksPerTick)
+{
+    ClickTarget target(0, 0, 400, 400);
+    ASSERT_TRUE(target.ready());
+    program->click(DoubleClickBox[0], DoubleClickBox[1]);
+    startClicking("100");
+    movePointer(200, 200);
+    QThread::msleep(1050);
+    program->click(StopButton[0], StopButton[1]);
+    QThread::msleep(200);
+
+    std::vector<unsigned long> presses;
+    for (const auto& e : target.events())
+        if (e.press)
+            presses.push_back(e.time);
+    ASSERT_GE(presses.size(), 12u);
+    // Presses come in pairs: the two of a tick together, the next pair a period later.
+    int pairs = 0;
+    for (size_t i = 1; i < presses.size(); ++i)
+        if (presses[i] - presses[i - 1] <= 10)
+            ++pairs, ++i;
+    EXPECT_GE(pairs * 2 + 1, int(presses.size()) - 1);
+}
+
+TEST_F(AppE2E, EmptyAndOutOfRangeIntervalsAreRefused)
+{
+    ClickTarget target(0, 0, 400, 400);
+    ASSERT_TRUE(target.ready());
+    startClicking("");
+    expectMessageBox("错误");
+    for (const char* bad : {"5001", "0", "abc"}) {
+        SCOPED_TRACE(bad);
+        startClicking(bad);
+        expectMessageBox("范围错误");
+    }
+    movePointer(200, 200);
+    QThread::msleep(300);
+    EXPECT_EQ(target.presses(), 0) << "a refused start clicked";
+}
+
+TEST_F(AppE2E, SecondCopyIsRefusedAndTheFirstRunsOn)
+{
+    Program second(lockDir.path());
+    ASSERT_NE(waitForWindow("请勿重复运行"), 0u);
+    EXPECT_EQ(xdotool({"search", "--onlyvisible", "--name", "^ZorvikPelvanoV4.0$"}).split('\n').size(), 1)
+        << "the second copy showed a main window";
+    pressKey("Return");
+    ASSERT_TRUE(second.process().waitForFinished(5000));
+    EXPECT_EQ(second.process().exitCode(), 0);
+    EXPECT_EQ(program->process().state(), QProcess::Running);
+    EXPECT_NE(waitForWindow("ZorvikPelvanoV4.0", 1000), 0u);
+}
+
+TEST_F(AppE2E, ClosingTheMainWindowEndsTheProgram)
+{
+    xdotool({"windowactivate", "--sync", QString::number(program->window())});
+    pressKey("alt+F4");
+    ASSERT_TRUE(program->process().waitForFinished(5000));
+    EXPECT_EQ(program->process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->process().exitCode(), 0);
+}
+
+TEST_F(AppE2E, ACrashedCopyDoesNotBlockTheNext)
+{
+    program->process().kill();
+    program->process().waitForFinished(3000);
+    Program next(lockDir.path());
+    EXPECT_TRUE(next.waitForMainWindow());
+    EXPECT_TRUE(xdotool({"search", "--onlyvisible", "--name", "^请勿重复运行$"}).isEmpty());
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,152 @@
+#include "driver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace e2e {
+
+QString programPath()
+{
+    return QCoreApplication::applicationDirPath() + "/zorvikpelvano";
+}
+
+QString clickTargetPath()
+{
+    return QCoreApplication::applicationDirPath() + "/clicktarget";
+}
+
+QString xdotool(const QStringList& args, int* exitCode)
+{
+    QProcess p;
+    p.start("xdotool", args);
+    p.waitForFinished(10000);
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+qulonglong waitForWindow(const QString& title, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        const QString ids = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
+        if (!ids.isEmpty())
+            return ids.split('\n').first().toULongLong();
+        QThread::msleep(50);
+    } while (clock.elapsed() < timeoutMs);
+    return 0;
+}
+
+bool windowGone(const QString& title, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}).isEmpty())
+            return true;
+        QThread::msleep(50);
+    } while (clock.elapsed() < timeoutMs);
+    return false;
+}
+
+void clickInWindow(qulonglong window, int x, int y)
+{
+    xdotool({"mousemove", "--window", QString::number(window), QString::number(x), QString::number(y)});
+    QThread::msleep(80);  // let the program see the pointer arrive before the press
+    xdotool({"click", "1"});
+}
+
+void movePointer(int x, int y)
+{
+    xdotool({"mousemove", QString::number(x), QString::number(y)});
+}
+
+void typeText(const QString& text)
+{
+    xdotool({"type", "--delay", "20", text});
+}
+
+void pressKey(const QString& key)
+{
+    xdotool({"key", key});
+}
+
+Program::Program(const QString& lockDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", lockDir);
+    process_.setProcessEnvironment(env);
+    process_.start(programPath(), {});
+    process_.waitForStarted(5000);
+}
+
+Program::~Program()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+}
+
+bool Program::waitForMainWindow()
+{
+    window_ = waitForWindow("ZorvikPelvanoV4.0");
+    QThread::msleep(200);  // mapped is not yet drawn and ready for input
+    return window_ != 0;
+}
+
+void Program::typeInto(int x, int y, const QString& text)
+{
+    click(x, y);
+    QThread::msleep(50);
+    pressKey("ctrl+a");
+    pressKey("BackSpace");
+    if (!text.isEmpty())
+        typeText(text);
+}
+
+ClickTarget::ClickTarget(int x, int y, int width, int height)
+{
+    process_.start(clickTargetPath(), {QString::number(x), QString::number(y), QString::number(width),
+                                       QString::number(height)});
+    QElapsedTimer clock;
+    clock.start();
+    while (!ready_ && clock.elapsed() < 5000)
+        events();
+}
+
+ClickTarget::~ClickTarget()
+{
+    process_.kill();
+    process_.waitForFinished(3000);
+}
+
+const std::vector<ClickTarget::Event>& ClickTarget::events()
+{
+    // Outside an event loop QProcess fills its buffer only while waiting on the pipe.
+    while (process_.waitForReadyRead(20))
+        pending_ += process_.readAllStandardOutput();
+    pending_ += process_.readAllStandardOutput();
+    int end;
+    while ((end = pending_.indexOf('\n')) >= 0) {
+        const QList<QByteArray> fields = pending_.left(end).split(' ');
+        pending_.remove(0, end + 1);
+        if (fields.value(0) == "ready")
+            ready_ = true;
+        else if (fields.size() >= 3 && fields[2] == "1")
+            events_.push_back({fields[0] == "P", fields[1].toULong()});
+    }
+    return events_;
+}
+
+int ClickTarget::presses()
+{
+    int n = 0;
+    for (const Event& e : events())
+        n += e.press;
+    return n;
+}
+
+}  // namespace e2e

@@ -1,0 +1,69 @@
+#pragma once
+// Drives the real program on the X display of $DISPLAY from outside, as a user would:
+// xdotool for the mouse and keyboard, a click-target client to count the clicks.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+namespace e2e {
+
+// Runs xdotool with the arguments; returns its standard output, trimmed.
+QString xdotool(const QStringList& args, int* exitCode = nullptr);
+// Waits for a visible window whose title is exactly title; 0 when none appears in time.
+qulonglong waitForWindow(const QString& title, int timeoutMs = 10000);
+bool windowGone(const QString& title, int timeoutMs = 5000);
+// Moves the pointer to (x, y) inside the window and clicks the left button.
+void clickInWindow(qulonglong window, int x, int y);
+void movePointer(int x, int y);
+void typeText(const QString& text);
+void pressKey(const QString& key);
+
+// The program under test, started from the build folder with a lock folder of its own
+// (so that copies started by one test see each other and nothing else).
+class Program {
+public:
+    explicit Program(const QString& lockDir);
+    ~Program();
+    bool waitForMainWindow();
+    qulonglong window() const { return window_; }
+    QProcess& process() { return process_; }
+    qint64 pid() const { return process_.processId(); }
+    // Clears a text box at a pixel point of the main window and types text into it.
+    void typeInto(int x, int y, const QString& text);
+    void click(int x, int y) { clickInWindow(window_, x, y); }
+
+private:
+    QProcess process_;
+    qulonglong window_ = 0;
+};
+
+// Counts button events on its own window at a fixed place of the screen.
+class ClickTarget {
+public:
+    struct Event {
+        bool press;
+        unsigned long time;  // X server time, ms
+    };
+    ClickTarget(int x, int y, int width, int height);
+    ~ClickTarget();
+    bool ready() const { return ready_; }
+    // Reads what the client printed so far.
+    const std::vector<Event>& events();
+    int presses();
+    void clear() { events(); events_.clear(); }
+
+private:
+    QProcess process_;
+    std::vector<Event> events_;
+    QByteArray pending_;
+    bool ready_ = false;
+};
+
+QString programPath();      // build/zorvikpelvano
+QString clickTargetPath();  // build/clicktarget
+
+}  // namespace e2e

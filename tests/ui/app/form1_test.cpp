@@ -1,0 +1,185 @@
+// The main window's engine and position display, driven in-process with a recording
+// input backend in place of the desktop.
+#include "checkbox.h"
+#include "desktop.h"
+#include "form1.h"
+#include "messagebox.h"
+#include "timer.h"
+#include "widgets.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Recording : InputBackend {
+    int clicks = 0;
+    ScreenPoint cursor{512, 384};
+    void leftClick() override { ++clicks; }
+    void setCursorPos(ScreenPoint p) override { cursor = p; }
+    ScreenPoint cursorPos() override { return cursor; }
+    int mouseButtonCount() override { return 3; }
+    int screenWidth() override { return 1024; }
+    int screenHeight() override { return 768; }
+};
+
+struct Shown {
+    QString text, title;
+    MsgBoxIcon icon;
+};
+
+class Form1Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto backend = std::make_unique<Recording>();
+        input = backend.get();
+        setDesktopInput(std::move(backend));
+        setMsgBoxObserver([this](const QString& text, MsgBoxIcon icon, const QString& title) {
+            boxes.push_back({text, title, icon});
+        });
+        form = new Form1;
+        form->Load();
+    }
+    void TearDown() override
+    {
+        setMsgBoxObserver({});
+        delete form;
+        setDesktopInput(nullptr);
+    }
+    void start(const QString& interval)
+    {
+        form->mTextBox3->setText(interval);
+        form->StartClicking();
+    }
+
+    Recording* input = nullptr;
+    Form1* form = nullptr;
+    std::vector<Shown> boxes;
+};
+
+}  // namespace
+
+TEST_F(Form1Test, StartUpState)
+{
+    EXPECT_EQ(form->Label8->Caption(), "你的鼠标是 3 键鼠标");
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_TRUE(form->Timer2->Enabled());
+    EXPECT_FALSE(form->Timer3->Enabled());
+    EXPECT_EQ(form->Check1->Value(), 1);
+    for (CheckBox* box : {form->Check2, form->Check3, form->Check4, form->Check5})
+        EXPECT_EQ(box->Value(), 0);
+    EXPECT_EQ(form->ClickCount, 0);
+    EXPECT_EQ(form->UserControl11->Caption(), "Label2");
+}
+
+TEST_F(Form1Test, IntervalsAcceptedAndRefused)
+{
+    struct Case {
+        const char* text;
+        int interval;  // 0: refused with the range message
+    };
+    const Case cases[] = {{"1", 1},    {"5000", 5000}, {"2.5", 2}, {"3.5", 4}, {" 10 ", 10},
+                          {"0", 0},    {"5001", 0},    {"-3", 0},  {"abc", 0}, {"0.4", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        form->StopClicking();
+        boxes.clear();
+        start(c.text);
+        if (c.interval) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_TRUE(form->Timer1->Enabled());
+            EXPECT_EQ(form->Timer1->Interval(), c.interval);
+            EXPECT_FALSE(form->lumobutton1->isEnabled());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "鼠标频率应该设置在1-5000范围内！");
+            EXPECT_EQ(boxes[0].title, "范围错误");
+            EXPECT_EQ(boxes[0].icon, MsgInformation);
+            EXPECT_FALSE(form->Timer1->Enabled());
+            EXPECT_TRUE(form->lumobutton1->isEnabled());
+        }
+    }
+}
+
+TEST_F(Form1Test, EmptyIntervalAsksForOneAndARunningTimerKeepsRunning)
+{
+    start("");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "请输入鼠标点击频率！");
+    EXPECT_EQ(boxes[0].title, "错误");
+    EXPECT_FALSE(form->Timer1->Enabled());
+
+    start("40");
+    start("abc");  // refused while clicking: the timer keeps its interval
+    start("");
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_TRUE(form->Timer1->Enabled());
+    EXPECT_EQ(form->Timer1->Interval(), 40);
+}
+
+TEST_F(Form1Test, TicksClickOnceOrTwiceAndCountOnce)
+{
+    form->Timer1_Timer();
+    form->Timer1_Timer();
+    EXPECT_EQ(input->clicks, 2);
+    form->Check5->setValue(1);
+    form->Timer1_Timer();
+    EXPECT_EQ(input->clicks, 4);
+    EXPECT_EQ(form->ClickCount, 3);
+    EXPECT_EQ(form->Label9->Caption(), "已点击的次数:3");
+}
+
+TEST_F(Form1Test, StopThenStartContinuesTheCount)
+{
+    start("5");
+    QTest::qWaitFor([&] { return form->ClickCount >= 3; }, 2000);
+    form->StopClicking();
+    const int counted = form->ClickCount;
+    EXPECT_GE(counted, 3);
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_TRUE(form->lumobutton1->isEnabled());
+    QTest::qWait(30);
+    EXPECT_EQ(form->ClickCount, counted);  // stopped means no more ticks
+
+    start("5");
+    QTest::qWaitFor([&] { return form->ClickCount > counted; }, 2000);
+    EXPECT_GT(form->ClickCount, counted);
+    EXPECT_EQ(input->clicks, form->ClickCount);
+}
+
+TEST_F(Form1Test, StopEndsTheLockAndOnlyEnablesStartWhenStopped)
+{
+    form->Timer3->setEnabled(true);
+    form->StopClicking();
+    EXPECT_FALSE(form->Timer3->Enabled());
+    EXPECT_TRUE(form->lumobutton1->isEnabled());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Form1Test, CountStopsAtTheLargest32BitValueWhileClicksGoOn)
+{
+    form->ClickCount = INT32_MAX - 1;
+    form->Timer1_Timer();
+    form->Timer1_Timer();
+    EXPECT_EQ(form->ClickCount, INT32_MAX);
+    EXPECT_EQ(form->Label9->Caption(), "已点击的次数:2147483647");
+    EXPECT_EQ(input->clicks, 2);
+}
+
+TEST_F(Form1Test, PositionDisplayFollowsTheCursorAndCheck1)
+{
+    form->Show();
+    form->Timer2_Timer();
+    EXPECT_EQ(form->Label1->Caption(), "X: 512 Y: 384");
+    input->cursor = {7, -3};
+    QTest::qWaitFor([&] { return form->Label1->Caption() == "X: 7 Y: -3"; }, 1000);
+    EXPECT_EQ(form->Label1->Caption(), "X: 7 Y: -3");
+
+    form->Check1->setValue(0);
+    EXPECT_FALSE(form->Timer2->Enabled());
+    EXPECT_FALSE(form->Label1->isVisible());
+    form->Check1->setValue(1);
+    EXPECT_TRUE(form->Timer2->Enabled());
+    EXPECT_TRUE(form->Label1->isVisible());
+}
