@@ -12,9 +12,28 @@ quint32 bgrFromColor(const QColor& color)
     return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
 }
 
-Label::Label(const QString& caption, QWidget* parent) : QLabel(caption, parent)
+Label::Label(const QString& caption, QWidget* parent)
+    : QLabel(caption, parent), caption_(caption), frameLimiter_(new QTimer(this))
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    frameLimiter_->setSingleShot(true);
+    frameLimiter_->setInterval(16);
+    connect(frameLimiter_, &QTimer::timeout, this, &Label::showCaption);
+}
+
+void Label::setCaption(const QString& caption)
+{
+    caption_ = caption;
+    if (!frameLimiter_->isActive()) {
+        showCaption();
+        frameLimiter_->start();  // later changes within this frame wait for its end
+    }
+}
+
+void Label::showCaption()
+{
+    if (text() != caption_)
+        setText(caption_);
 }
 
 void Label::setForeColor(quint32 bgr)

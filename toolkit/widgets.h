@@ -3,13 +3,16 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
+// A label whose caption may change a thousand times a second (the click count): the
+// caption is exact at once, the screen shows it at most once per display frame.
 class Label : public QLabel {
     Q_OBJECT
 public:
     explicit Label(const QString& caption = {}, QWidget* parent = nullptr);
-    QString Caption() const { return text(); }
-    void setCaption(const QString& caption) { setText(caption); }
+    QString Caption() const { return caption_; }
+    void setCaption(const QString& caption);
     // Colour as 0x00BBGGRR.
     void setForeColor(quint32 bgr);
 
@@ -18,6 +21,12 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void showCaption();
+
+    QString caption_;
+    QTimer* frameLimiter_;
 };
 
 // An image control: shows a picture unscaled, raises Click.

@@ -126,7 +126,10 @@ ClickTarget::~ClickTarget()
 const std::vector<ClickTarget::Event>& ClickTarget::events()
 {
     // Outside an event loop QProcess fills its buffer only while waiting on the pipe.
-    while (process_.waitForReadyRead(20))
+    // While clicks keep coming the pipe is never idle: read what is there, within a bound.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200 && process_.waitForReadyRead(20))
         pending_ += process_.readAllStandardOutput();
     pending_ += process_.readAllStandardOutput();
     int end;

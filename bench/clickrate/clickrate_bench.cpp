@@ -1,0 +1,131 @@
+// Click rate of the real program against xdotool on the same click target, with the X
+// server's timestamps. Run it on an X display, e.g.
+//   scripts/xsession run -- build/clickrate_bench [seconds-per-run]
+#include "driver.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+using namespace e2e;
+
+namespace {
+
+struct Figures {
+    int clicks = 0;
+    double perSecond = 0, p50 = 0, p99 = 0, max = 0, cpuPer1000 = 0, cpuPercent = 0;
+};
+
+Figures figuresOf(const std::vector<ClickTarget::Event>& events, double cpuMs, double wallMs)
+{
+    std::vector<unsigned long> presses;
+    for (const auto& e : events)
+        if (e.press)
+            presses.push_back(e.time);
+    Figures f;
+    f.clicks = int(presses.size());
+    if (presses.size() < 3)
+        return f;
+    std::vector<double> gaps;
+    for (size_t i = 1; i < presses.size(); ++i)
+        gaps.push_back(double(presses[i] - presses[i - 1]));
+    const double span = double(presses.back() - presses.front());
+    f.perSecond = span > 0 ? (presses.size() - 1) * 1000.0 / span : 0;
+    std::sort(gaps.begin(), gaps.end());
+    auto pct = [&](double q) { return gaps[std::min(gaps.size() - 1, size_t(q * (gaps.size() - 1) + 0.5))]; };
+    f.p50 = pct(0.50);
+    f.p99 = pct(0.99);
+    f.max = gaps.back();
+    f.cpuPer1000 = cpuMs * 1000.0 / f.clicks;
+    f.cpuPercent = 100.0 * cpuMs / wallMs;
+    return f;
+}
+
+double processCpuMs(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double ticks = f.value(11).toDouble() + f.value(12).toDouble();  // utime + stime
+    return ticks * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+void print(const char* who, int intervalMs, const Figures& f)
+{
+    std::printf("%-13s %5d ms %7d %9.1f %6.1f%% %6.0f %6.0f %6.0f %10.1f %6.2f%%\n", who, intervalMs, f.clicks,
+                f.perSecond, 100.0 * f.perSecond * intervalMs / 1000.0, f.p50, f.p99, f.max, f.cpuPer1000,
+                f.cpuPercent);
+}
+
+Figures measureProgram(int intervalMs, int seconds)
+{
+    QTemporaryDir lockDir;
+    Program program(lockDir.path());
+    if (!program.waitForMainWindow())
+        return {};
+    ClickTarget target(0, 0, 400, 400);
+    program.typeInto(116, 195, QString::number(intervalMs));
+    program.click(88, 300);
+    movePointer(200, 200);
+    QThread::msleep(500);  // settle
+    target.clear();
+    const double cpu0 = processCpuMs(program.pid());
+    QThread::msleep(seconds * 1000);
+    const double cpu1 = processCpuMs(program.pid());
+    const auto events = target.events();
+    program.click(192, 300);
+    return figuresOf(events, cpu1 - cpu0, seconds * 1000.0);
+}
+
+Figures measureXdotool(int intervalMs, int seconds)
+{
+    ClickTarget target(0, 0, 400, 400);
+    movePointer(200, 200);
+    QThread::msleep(200);
+    target.clear();
+    const std::string repeat = std::to_string(seconds * 1000 / intervalMs);
+    const std::string delay = std::to_string(intervalMs);
+    const char* argv[] = {"xdotool", "click", "--repeat", repeat.c_str(), "--delay", delay.c_str(), "1", nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        return {};
+    int status;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const double cpuMs = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3 +
+                         usage.ru_stime.tv_usec / 1e3;
+    QThread::msleep(200);
+    const auto events = target.events();
+    Figures f = figuresOf(events, cpuMs, 0);
+    // xdotool runs only for its clicks: its share of a core is over its own run time.
+    const double span = f.perSecond > 0 ? (f.clicks - 1) * 1000.0 / f.perSecond : 0;
+    f.cpuPercent = span > 0 ? 100.0 * cpuMs / span : 0;
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    std::printf("click rate, %d s per run; gaps between presses from X server timestamps (ms)\n", seconds);
+    std::printf("%-13s %8s %7s %9s %7s %6s %6s %6s %10s %7s\n", "clicker", "interval", "clicks", "clicks/s",
+                "of rate", "p50", "p99", "max", "cpu ms/1k", "cpu");
+    for (int interval : {1, 10, 100}) {
+        print("zorvikpelvano", interval, measureProgram(interval, seconds));
+        print("xdotool", interval, measureXdotool(interval, seconds));
+    }
+    return 0;
+}
