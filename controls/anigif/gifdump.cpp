@@ -74,7 +74,7 @@ int writePgms(const std::string& dir, const std::vector<uint8_t>& data, GifStrea
         const FrameInfo& f = index.Frames[static_cast<size_t>(k - 1)];
         std::vector<uint8_t> pixels;
         pixels.reserve(size_t(f.Width) * size_t(f.Height));
-        for (int y = 0; y < f.Height; ++y)
+        for (int y = 0; y < f.Height && f.Width > 0; ++y)
             pixels.insert(pixels.end(), strip.row(y) + f.StartPos, strip.row(y) + f.StartPos + f.Width);
         const std::string head = "P5\n" + std::to_string(f.Width) + " " + std::to_string(f.Height) + "\n255\n";
         const std::string path = dir + "/frame-" + std::to_string(k) + ".pgm";

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 const std::vector<ConvertFixture>& ConvertFixtures()
 {
@@ -52,7 +53,9 @@ std::vector<uint8_t> FixtureBytes(const ConvertFixture& fixture)
     const fs::path path = dir / (std::string(fixture.name) + ".gif");
     if (!fs::exists(path)) {
         fs::create_directories(dir);
-        const fs::path partial = dir / (std::string(fixture.name) + ".part.gif");
+        // Test processes may run side by side: each writes its own file, then renames it.
+        const fs::path partial =
+            dir / (std::string(fixture.name) + ".part" + std::to_string(::getpid()) + ".gif");
         const std::string command = std::string("/usr/bin/convert ") + fixture.arguments + " '" +
                                     partial.string() + "' 2>/dev/null";
         if (std::system(command.c_str()) != 0)
