@@ -1,0 +1,212 @@
+#include "fixtures.h"
+#include "framestrip.h"
+#include "gifbuilder.h"
+#include "giflib_oracle.h"
+#include "gifstream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace anigif;
+
+namespace {
+
+struct Decoded {
+    GifStreamIndex index;
+    FrameStrip strip;
+    int frames = 0;
+};
+
+Decoded decodeAll(std::span<const uint8_t> data, int stripFrames = -1)
+{
+    Decoded d;
+    d.frames = ParseGifStream(data, d.index);
+    if (d.frames > 0) {
+        EXPECT_TRUE(CreateFrameStrip(d.index, stripFrames < 0 ? d.frames : stripFrames, d.strip));
+        DecodeFrames(data, d.index, d.strip, 1, d.frames);
+    }
+    return d;
+}
+
+std::vector<uint8_t> frameIndices(const Decoded& d, int frame)
+{
+    const FrameInfo& f = d.index.Frames[size_t(frame - 1)];
+    std::vector<uint8_t> out;
+    for (int y = 0; y < f.Height; ++y)
+        out.insert(out.end(), d.strip.row(y) + f.StartPos, d.strip.row(y) + f.StartPos + f.Width);
+    return out;
+}
+
+std::vector<uint32_t> tableColors(const ColorTable& table)
+{
+    return {table.begin(), table.begin() + table[ColorCountSlot]};
+}
+
+class ConvertCorpus : public ::testing::TestWithParam<ConvertFixture> {};
+
+}  // namespace
+
+TEST_P(ConvertCorpus, IndexAndIndicesEqualGiflibs)
+{
+    const std::vector<uint8_t> data = FixtureBytes(GetParam());
+    ASSERT_FALSE(data.empty()) << "convert could not make " << GetParam().name;
+    const OracleGif oracle = DecodeWithGiflib(data);
+    ASSERT_TRUE(oracle.ok);
+    const Decoded d = decodeAll(data);
+    ASSERT_EQ(d.frames, static_cast<int>(oracle.frames.size()));
+    EXPECT_EQ(d.index.Loops, std::max(oracle.loops, 0));
+
+    int extentW = 0, extentH = 0;
+    int64_t column = 0;
+    for (int k = 1; k <= d.frames; ++k) {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        const OracleFrame& o = oracle.frames[size_t(k - 1)];
+        const FrameInfo& f = d.index.Frames[size_t(k - 1)];
+        EXPECT_EQ(std::tie(f.Left, f.Top, f.Width, f.Height),
+                  std::tie(o.left, o.top, o.width, o.height));
+        EXPECT_EQ(f.StartPos, column) << "frames stand side by side in the strip";
+        column += f.Width;
+        EXPECT_EQ(frameIndices(d, k), o.indices);
+        EXPECT_EQ(tableColors(d.index.ColorTables[size_t(f.ColorTableIndex)]), o.colors);
+        const int disposal = (k == 1 && o.disposal == 3) ? 0 : o.disposal & 3;
+        EXPECT_EQ(f.Disposal, o.hasControl ? disposal : 0);
+        EXPECT_EQ(f.DelayMs, o.delay * 10);
+        EXPECT_EQ(f.Transparent ? int(f.TransparentIndex) : -1, o.transparentIndex);
+        extentW = std::max(extentW, o.left + o.width);
+        extentH = std::max(extentH, o.top + o.height);
+    }
+    EXPECT_EQ(d.index.ExtentWidth, extentW);
+    EXPECT_EQ(d.index.ExtentHeight, extentH);
+
+    // Outside the frames' rectangles the strip is 0.
+    for (int k = 1; k <= d.frames; ++k) {
+        const FrameInfo& f = d.index.Frames[size_t(k - 1)];
+        for (int y = f.Height; y < d.strip.Height; ++y)
+            for (int x = f.StartPos; x < f.StartPos + f.Width; ++x)
+                ASSERT_EQ(d.strip.row(y)[x], 0) << "below frame " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ConvertCorpus, ::testing::ValuesIn(ConvertFixtures()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FrameStripDecoding, TheFixturesReallyCoverTheirCases)
+{
+    auto find = [](const char* name) {
+        for (const ConvertFixture& f : ConvertFixtures())
+            if (std::string(f.name) == name)
+                return decodeAll(FixtureBytes(f));
+        return Decoded{};
+    };
+    const Decoded interlaced = find("interlaced");
+    ASSERT_EQ(interlaced.frames, 1);
+    const auto block = interlaced.index.ImageBlocks[0];
+    EXPECT_TRUE(FixtureBytes(ConvertFixtures()[1])[size_t(block.ImagePos - 1 + 9)] & 0x40);
+    EXPECT_GT(find("local_tables").index.ColorTables.size(), 1u);
+    const Decoded disposals = find("disposals");
+    ASSERT_EQ(disposals.frames, 4);
+    EXPECT_EQ(disposals.index.Frames[1].Disposal, 2);
+    EXPECT_EQ(disposals.index.Frames[2].Disposal, 3);
+    EXPECT_EQ(disposals.index.Frames[1].Left, 3);
+    EXPECT_EQ(find("transparent").index.Frames[0].Transparent, 1);
+    // 19200 noise pixels: several table fills of 4096 codes.
+    EXPECT_GT(find("full_code_table").index.ImageBlocks[0].ImageLength, 19200);
+}
+
+TEST(FrameStripDecoding, DesignModeStripHoldsFrameOneOnly)
+{
+    const std::vector<uint8_t> data = FixtureBytes(ConvertFixtures()[4]);  // local_tables, 3 frames
+    const Decoded all = decodeAll(data);
+    const Decoded one = decodeAll(data, 1);
+    ASSERT_EQ(one.frames, 3);
+    EXPECT_EQ(one.strip.Width, one.index.Frames[0].Width);
+    EXPECT_EQ(one.strip.Height, one.index.Frames[0].Height);
+    EXPECT_EQ(frameIndices(one, 1), frameIndices(all, 1));
+    GifStreamIndex parsed;
+    ParseGifStream(data, parsed);
+    EXPECT_EQ(one.index.Frames[1].StartPos, parsed.Frames[1].StartPos)
+        << "a frame that was not decoded keeps its stream position";
+    EXPECT_NE(all.index.Frames[1].StartPos, parsed.Frames[1].StartPos);
+}
+
+TEST(FrameStripDecoding, ShortDataKeepsWhatDecodedAndTheRestIsZero)
+{
+    const std::vector<uint8_t> data = FixtureBytes(ConvertFixtures()[0]);  // plasma_256
+    const Decoded full = decodeAll(data);
+    const std::vector<uint8_t> complete = frameIndices(full, 1);
+    const size_t imagePos = size_t(full.index.ImageBlocks[0].ImagePos);
+    size_t previousKept = 0;
+    for (size_t cut = data.size() - 2; cut > imagePos + 800; cut -= 97) {
+        const std::vector<uint8_t> shortData(data.begin(), data.begin() + cut);
+        const Decoded d = decodeAll(shortData);
+        ASSERT_EQ(d.frames, 1) << "cut at " << cut;
+        const std::vector<uint8_t> got = frameIndices(d, 1);
+        const size_t kept = std::mismatch(got.begin(), got.end(), complete.begin()).first - got.begin();
+        EXPECT_TRUE(std::all_of(got.begin() + kept, got.end(), [](uint8_t v) { return v == 0; }))
+            << "cut at " << cut;
+        if (previousKept) {
+            EXPECT_LE(kept, previousKept);
+        }
+        previousKept = kept;
+    }
+    EXPECT_LT(previousKept, complete.size());
+}
+
+TEST(FrameStripDecoding, CorruptCodesStopTheFrameOnly)
+{
+    struct Case { const char* what; std::vector<int> data; std::vector<uint8_t> expected; };
+    // mcs 2: clear 4, end 5, codes 3 bits wide. Image 4x1, then a second 2x1 image.
+    const Case cases[] = {
+        {"good", {2, 2, 0x4C, 0x0A, 0}, {1, 1, 0, 0}},
+        // clear, 1, 7 (not defined yet): stops after the first pixel
+        {"undefined code", {2, 2, 0xCC, 0x01, 0}, {1, 0, 0, 0}},
+        // clear, 6 right after the clear
+        {"string after clear", {2, 1, 0x34, 0}, {0, 0, 0, 0}},
+        {"code size 9", {9, 2, 0x4C, 0x0A, 0}, {0, 0, 0, 0}},
+        {"no data", {2, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        GifBuilder gif;
+        gif.header().raw({0x2C}).word(0).word(0).word(4).word(1).raw({0});
+        for (int v : c.data)
+            gif.raw({v});
+        gif.image(0, 0, 2, 1).trailer();
+        const Decoded d = decodeAll(gif.bytes);
+        ASSERT_EQ(d.frames, 2) << c.what;
+        EXPECT_EQ(frameIndices(d, 1), c.expected) << c.what;
+        EXPECT_EQ(frameIndices(d, 2), (std::vector<uint8_t>{1, 1})) << c.what;
+    }
+}
+
+TEST(FrameStripDecoding, HugeDeclaredFramesAreRefusedNotAllocated)
+{
+    GifBuilder gif;
+    gif.header();
+    for (int i = 0; i < 3; ++i)
+        gif.image(0, 0, 65535, 65535);
+    GifStreamIndex index;
+    ASSERT_EQ(ParseGifStream(gif.bytes, index), 3);
+    FrameStrip strip;
+    EXPECT_FALSE(CreateFrameStrip(index, 3, strip));
+    EXPECT_TRUE(strip.empty());
+}
+
+TEST(FrameStripDecoding, SeedFilesDecodeLikeGiflib)
+{
+    namespace fs = std::filesystem;
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(ANIGIF_DATA_DIR)) {
+        const std::vector<uint8_t> data = ReadBytes(entry.path().string());
+        const OracleGif oracle = DecodeWithGiflib(data);
+        if (!oracle.ok)
+            continue;  // broken on purpose
+        const Decoded d = decodeAll(data);
+        ASSERT_EQ(d.frames, int(oracle.frames.size())) << entry.path();
+        for (int k = 1; k <= d.frames; ++k)
+            EXPECT_EQ(frameIndices(d, k), oracle.frames[size_t(k - 1)].indices) << entry.path() << " " << k;
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}
