@@ -216,15 +216,14 @@ void ProgressBar::UserControl_InitProperties()
 
 namespace {
 
-// Applies a stored number through its property write; a value that is not a number is
-// skipped.
+// Applies a stored number through its property write; a value that is not a 32-bit
+// number gives the default instead.
 template <class Setter>
 void readNumber(const PropertyBag& bag, const char* name, qint64 defaultValue, Setter set)
 {
     bool ok = false;
     const qint64 v = bag.ReadProperty(name, defaultValue).toLongLong(&ok);
-    if (ok && v >= INT32_MIN && v <= UINT32_MAX)
-        set(v);
+    set(ok && v >= INT32_MIN && v <= UINT32_MAX ? v : defaultValue);
 }
 
 }  // namespace
@@ -236,8 +235,7 @@ void ProgressBar::UserControl_ReadProperties(const PropertyBag& bag)
     readNumber(bag, "Value", 50, [this](qint64 v) { setValue(int(v)); });
     readNumber(bag, "RoundedValue", 5, [this](qint64 v) { setRoundedValue(int(v)); });
     const QVariant enabled = bag.ReadProperty("Enabled", true);
-    if (enabled.canConvert<bool>())
-        setEnabled(enabled.toBool());
+    setEnabled(enabled.canConvert<bool>() ? enabled.toBool() : true);
     readNumber(bag, "Theme", 1, [this](qint64 v) { setTheme(int(v)); });
     readNumber(bag, "TextStyle", 1, [this](qint64 v) { setTextStyle(int(v)); });
     readNumber(bag, "Orientations", 1, [this](qint64 v) { setOrientations(int(v)); });
@@ -245,9 +243,9 @@ void ProgressBar::UserControl_ReadProperties(const PropertyBag& bag)
     readNumber(bag, "TextEffectColor", RGB(200, 200, 200), [this](qint64 v) { setTextEffectColor(Colour(v)); });
     readNumber(bag, "TextEffect", 1, [this](qint64 v) { setTextEffect(int(v)); });
     readNumber(bag, "TextAlignment", 5, [this](qint64 v) { setTextAlignment(int(v)); });
-    const QVariant font = bag.ReadProperty("TextFont", QVariant::fromValue(StoredFont::fromQFont(ambient().font)));
-    if (font.canConvert<StoredFont>())
-        setTextFont(font.value<StoredFont>());
+    const StoredFont ambientFont = StoredFont::fromQFont(ambient().font);
+    const QVariant font = bag.ReadProperty("TextFont", QVariant::fromValue(ambientFont));
+    setTextFont(font.typeId() == qMetaTypeId<StoredFont>() ? font.value<StoredFont>() : ambientFont);
     readNumber(bag, "TextForeColor", 0, [this](qint64 v) { setTextForeColor(Colour(v)); });
     readNumber(bag, "PBSCustomeColor2", 0, [this](qint64 v) { setPBSCustomeColor2(Colour(v)); });
     readNumber(bag, "PBSCustomeColor1", 0, [this](qint64 v) { setPBSCustomeColor1(Colour(v)); });
