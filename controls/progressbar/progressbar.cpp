@@ -325,7 +325,8 @@ void ProgressBar::ShapeWindow(int width, int height)
         shapeSize_ = QSize(width, height);
         shapeRounding_ = roundedValue_;
     }
-    setMask(shape_);
+    if (mask() != shape_)
+        setMask(shape_);
 }
 
 void ProgressBar::DrawBorderOutline(int width, int height, Colour colour)
@@ -335,23 +336,30 @@ void ProgressBar::DrawBorderOutline(int width, int height, Colour colour)
     const std::vector<int> insets = roundedRowInsets(width, height, roundedValue_, roundedValue_);
     QImage& image = surface();
     const QRgb pixel = qRgb(redOf(colour), greenOf(colour), blueOf(colour));
-    auto plot = [&](int x, int y) {
-        if (x >= 0 && y >= 0 && x < image.width() && y < image.height())
-            reinterpret_cast<QRgb*>(image.scanLine(y))[x] = pixel;
+    // Paints x from..to of row y, within the image.
+    auto span = [&](int y, int from, int to) {
+        if (y < 0 || y >= image.height())
+            return;
+        from = std::max(from, 0);
+        to = std::min(to, image.width() - 1);
+        if (from <= to) {
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            std::fill(line + from, line + to + 1, pixel);
+        }
     };
-    // A pixel of the shape is on the outline when it is a row's end or has no shape
-    // pixel above or below it.
+    // A pixel of the shape is on the outline when it ends its row or has no shape pixel
+    // above or below it; the rows above and below are narrower only at the corners.
     for (int y = 0; y < height; ++y) {
         const int first = insets[y], last = width - 1 - insets[y];
-        const int above = y > 0 ? insets[y - 1] : width;
-        const int below = y + 1 < height ? insets[y + 1] : width;
-        for (int x = first; x <= last; ++x) {
-            const bool end = x == first || x == last;
-            const bool openAbove = x < above || x > width - 1 - above;
-            const bool openBelow = x < below || x > width - 1 - below;
-            if (end || openAbove || openBelow)
-                plot(x, y);
+        if (first > last)
+            continue;
+        if (y == 0 || y == height - 1) {
+            span(y, first, last);
+            continue;
         }
+        const int narrower = std::max(insets[y - 1], insets[y + 1]);  // the neighbour row's inset
+        span(y, first, std::max(first, narrower - 1));
+        span(y, std::min(last, width - narrower), last);
     }
 }
 
