@@ -1,0 +1,302 @@
+#include "mtextbox.h"
+
+#include "eventargs.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+
+const QColor mTextBox::BackColour(228, 244, 255);
+const QColor mTextBox::HoverRingColour(133, 228, 255);
+const QColor mTextBox::RingColour(78, 160, 209);
+
+namespace {
+
+// The text box shows typed characters as the chosen password character; Qt takes that
+// character from the widget's style.
+class PasswordCharStyle : public QProxyStyle {
+public:
+    explicit PasswordCharStyle(QChar chr) : chr_(chr) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return chr_.unicode();
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    QChar chr_;
+};
+
+QImage pixels(int width, int height, std::initializer_list<QColor> colours)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    auto c = colours.begin();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelColor(x, y, *c++);
+    return image;
+}
+
+}  // namespace
+
+mTextBox::mTextBox(QWidget* parent) : UserControl(parent)
+{
+    setSurfaceBackColor(BackColour);
+    surface().fill(BackColour);
+    setMouseTracking(true);
+    setFixedHeight(ControlHeight);
+
+    imgBorder_Top = pixels(1, 2, {QColor(207, 222, 234), QColor(239, 244, 248)});
+    imgBorder_Left = pixels(2, 1, {QColor(207, 222, 234), QColor(239, 244, 248)});
+    imgBorder_C = pixels(2, 2, {QColor(195, 214, 229), QColor(202, 219, 232), QColor(202, 219, 232),
+                                QColor(227, 236, 243)});
+
+    txtMain = new TextBox(this);
+    txtMain->setObjectName("txtMain");
+    txtMain->setFrame(false);
+    txtMain->setFont(QFont("Verdana", 9));
+    txtMain->setGeometry(6, 3, std::max(0, width() - 12), 15);
+    txtMain->setMouseTracking(true);
+    txtMain->installEventFilter(this);
+    setFocusProxy(txtMain);
+    connect(txtMain, &QLineEdit::textChanged, this, [this] { emit Change(); });
+
+    timMouse = new Timer(this, HoverPollMs, false);
+    connect(timMouse, &Timer::fired, this, &mTextBox::timMouse_Timer);
+}
+
+mTextBox::~mTextBox()
+{
+    // The text box must not outlive the style it draws with.
+    txtMain->removeEventFilter(this);
+    delete txtMain;
+}
+
+QString mTextBox::Text() const
+{
+    return txtMain->text();
+}
+
+void mTextBox::setText(const QString& text)
+{
+    txtMain->setText(text);
+    PropertyChanged("Text");
+}
+
+void mTextBox::setPwdChr(const QString& chr)
+{
+    pwdChr_ = chr;
+    if (chr.isEmpty()) {
+        txtMain->setEchoMode(QLineEdit::Normal);
+        txtMain->setStyle(nullptr);
+        passwordStyle_.reset();
+    } else {
+        auto style = std::make_unique<PasswordCharStyle>(chr.front());
+        txtMain->setStyle(style.get());  // a new style makes the text box read the character again
+        passwordStyle_ = std::move(style);
+        txtMain->setEchoMode(QLineEdit::Password);
+    }
+    PropertyChanged("PwdChr");
+}
+
+void mTextBox::UserControl_ReadProperties(const PropertyBag& bag)
+{
+    setText(bag.ReadProperty("Text", QString()).toString());
+    setPwdChr(bag.ReadProperty("PwdChr", QString()).toString());
+}
+
+void mTextBox::UserControl_WriteProperties(PropertyBag& bag)
+{
+    bag.WriteProperty("Text", Text(), QString());
+    bag.WriteProperty("PwdChr", PwdChr(), QString());
+}
+
+void mTextBox::UserControl_Resize()
+{
+    if (height() != ControlHeight)
+        resize(width(), ControlHeight);
+    txtMain->resize(std::max(0, width() - 12), txtMain->height());
+    DrawBorder();
+}
+
+void mTextBox::DrawBorder()
+{
+    const int W = width();
+    const int H = height();
+    QPainter p(&surface());
+    p.fillRect(surface().rect(), BackColour);
+    p.setBrush(Qt::NoBrush);
+    if (mouseOver_) {
+        p.setPen(HoverRingColour);
+        p.drawRect(0, 0, W - 1, H - 1);  // a one-pixel pen outlines x..x+w inclusive
+    }
+    p.setPen(RingColour);
+    p.drawRect(1, 1, W - 3, H - 3);
+    p.fillRect(2, 2, W - 4, H - 4, Qt::white);
+    p.drawImage(QRect(4, 2, W - 6, 2), imgBorder_Top);
+    p.drawImage(QRect(2, 4, 2, H - 6), imgBorder_Left);
+    p.drawImage(QPoint(2, 2), imgBorder_C);
+    p.end();
+    refreshSurface();
+}
+
+void mTextBox::MarkMouseOver()
+{
+    timMouse->setEnabled(true);
+    if (!mouseOver_) {
+        mouseOver_ = true;
+        DrawBorder();
+    }
+}
+
+void mTextBox::timMouse_Timer()
+{
+    const QPoint cursor = QCursor::pos();
+    const QRect window(mapToGlobal(QPoint(0, 0)), size());
+    // The window rectangle's right and bottom edges are exclusive, but a cursor on them
+    // still counts as over the control.
+    const int right = window.left() + window.width();
+    const int bottom = window.top() + window.height();
+    if (cursor.x() < window.left() || cursor.x() > right || cursor.y() < window.top() || cursor.y() > bottom) {
+        timMouse->setEnabled(false);
+        mouseOver_ = false;
+        DrawBorder();
+    }
+}
+
+// Mouse input on the frame belongs to the control: it raises no event and does not
+// reach the container.
+void mTextBox::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    MarkMouseOver();
+}
+
+void mTextBox::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void mTextBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void mTextBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+bool mTextBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != txtMain)
+        return UserControl::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return txtMain_KeyPressEvent(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+        txtMain_KeyReleaseEvent(static_cast<QKeyEvent*>(event));
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        txtMain_MouseEvent(static_cast<QMouseEvent*>(event));
+        return false;
+    case QEvent::FocusIn:
+        if (forwarding_)
+            return false;
+        txtMain_GotFocus(static_cast<QFocusEvent*>(event));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool mTextBox::txtMain_KeyPressEvent(QKeyEvent* event)
+{
+    if (forwarding_)
+        return false;
+    int keyCode = virtualKeyFromQt(event);
+    int shift = shiftMaskFromQt(event->modifiers());
+    emit KeyDown(keyCode, shift);
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const int typed = text.front().unicode();
+    int keyAscii = typed;
+    emit KeyPress(keyAscii);
+    if (keyAscii == typed)
+        return false;
+    // A handler cancelled the character (0) or replaced it.
+    if (keyAscii > 0 && keyAscii <= 0xFFFF) {
+        QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(QChar(keyAscii)),
+                           event->isAutoRepeat(), event->count());
+        forwarding_ = true;
+        QCoreApplication::sendEvent(txtMain, &replaced);
+        forwarding_ = false;
+    }
+    return true;
+}
+
+void mTextBox::txtMain_KeyReleaseEvent(QKeyEvent* event)
+{
+    int keyCode = virtualKeyFromQt(event);
+    int shift = shiftMaskFromQt(event->modifiers());
+    emit KeyUp(keyCode, shift);
+}
+
+void mTextBox::txtMain_MouseEvent(QMouseEvent* event)
+{
+    const bool move = event->type() == QEvent::MouseMove;
+    // Press and release name the button that changed; a move names those held.
+    int button = buttonMaskFromQt(move ? event->buttons() : Qt::MouseButtons(event->button()));
+    int shift = shiftMaskFromQt(event->modifiers());
+    float x = float(event->position().x());
+    float y = float(event->position().y());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        releaseEndsDoubleClick_ = false;
+        emit MouseDown(button, shift, x, y);
+        break;
+    case QEvent::MouseButtonDblClick:
+        // The second press of a double click raises DblClick in place of MouseDown, and
+        // its release raises MouseUp without Click.
+        releaseEndsDoubleClick_ = true;
+        emit DblClick();
+        break;
+    case QEvent::MouseButtonRelease: {
+        const bool click = event->button() == Qt::LeftButton && !releaseEndsDoubleClick_
+                        && txtMain->rect().contains(event->position().toPoint());
+        releaseEndsDoubleClick_ = false;
+        emit MouseUp(button, shift, x, y);
+        if (click)
+            emit Click();
+        break;
+    }
+    case QEvent::MouseMove:
+        emit MouseMove(button, shift, x, y);
+        MarkMouseOver();
+        break;
+    default:
+        break;
+    }
+}
+
+void mTextBox::txtMain_GotFocus(QFocusEvent* event)
+{
+    // Let the text box take the focus first, then select everything, whatever brought
+    // the focus in (a mouse press that follows still places the caret).
+    forwarding_ = true;
+    QCoreApplication::sendEvent(txtMain, event);
+    forwarding_ = false;
+    txtMain->selectAll();
+}

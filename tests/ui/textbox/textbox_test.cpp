@@ -1,0 +1,292 @@
+// The bordered text box drawn offscreen: frame pixels, hover ring, fixed height, events
+// and their order, focus selection, password character, stored properties.
+#include "mtextbox.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+struct Pixel {
+    int x, y;
+    QColor colour;
+    const char* what;
+};
+
+// A shown window holding one text box 120 pixels wide.
+class TextBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.setGeometry(100, 100, 300, 100);
+        box = new mTextBox(&window);
+        box->setGeometry(20, 30, 120, 40);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Park the cursor away from the box.
+        QCursor::setPos(5, 5);
+        QCoreApplication::processEvents();
+    }
+
+    QColor pixel(int x, int y) const { return box->surface().pixelColor(x, y); }
+
+    QWidget window;
+    mTextBox* box = nullptr;
+};
+
+// Records event names in order.
+struct EventLog {
+    QStringList entries;
+    void attach(mTextBox* box)
+    {
+        QObject::connect(box, &mTextBox::Click, [this] { entries << "Click"; });
+        QObject::connect(box, &mTextBox::DblClick, [this] { entries << "DblClick"; });
+        QObject::connect(box, &mTextBox::KeyDown,
+                         [this](int& k, int& s) { entries << QString("KeyDown %1 %2").arg(k).arg(s); });
+        QObject::connect(box, &mTextBox::KeyPress, [this](int& a) { entries << QString("KeyPress %1").arg(a); });
+        QObject::connect(box, &mTextBox::KeyUp,
+                         [this](int& k, int& s) { entries << QString("KeyUp %1 %2").arg(k).arg(s); });
+        QObject::connect(box, &mTextBox::MouseDown, [this](int& b, int& s, float& x, float& y) {
+            entries << QString("MouseDown %1 %2 %3 %4").arg(b).arg(s).arg(x).arg(y);
+        });
+        QObject::connect(box, &mTextBox::MouseMove, [this](int&, int&, float&, float&) { entries << "MouseMove"; });
+        QObject::connect(box, &mTextBox::MouseUp, [this](int& b, int&, float&, float&) {
+            entries << QString("MouseUp %1").arg(b);
+        });
+        QObject::connect(box, &mTextBox::Change, [this] { entries << "Change"; });
+    }
+};
+
+TEST_F(TextBoxTest, FrameRingsAndShadowAtTheirPixels)
+{
+    const int W = 120, H = 22;
+    const QColor back(228, 244, 255), ring(78, 160, 209), white(255, 255, 255);
+    const QColor shadowDark(207, 222, 234), shadowLight(239, 244, 248);
+    const Pixel expected[] = {
+        {0, 0, back, "outer ring, mouse elsewhere"},
+        {W - 1, H - 1, back, "outer ring, bottom right"},
+        {W / 2, 0, back, "outer ring, top"},
+        {1, 1, ring, "blue ring, top left"},
+        {W - 2, H - 2, ring, "blue ring, bottom right"},
+        {W / 2, H - 2, ring, "blue ring, bottom"},
+        {W - 2, H / 2, ring, "blue ring, right"},
+        {2, 2, QColor(195, 214, 229), "corner, upper left"},
+        {3, 2, QColor(202, 219, 232), "corner, upper right"},
+        {2, 3, QColor(202, 219, 232), "corner, lower left"},
+        {3, 3, QColor(227, 236, 243), "corner, lower right"},
+        {4, 2, shadowDark, "top shadow, first column"},
+        {4, 3, shadowLight, "top shadow, second row"},
+        {W - 3, 2, shadowDark, "top shadow, last column"},
+        {W - 3, 3, shadowLight, "top shadow, last column, second row"},
+        {W - 3, 4, white, "field below the top shadow"},
+        {2, 4, shadowDark, "left shadow, first row"},
+        {3, 4, shadowLight, "left shadow, second column"},
+        {2, H - 3, shadowDark, "left shadow, last row"},
+        {4, 4, white, "field inside the shadow"},
+        {W - 3, H - 3, white, "field, bottom right"},
+    };
+    ASSERT_EQ(box->surface().size(), QSize(W, H));
+    for (const Pixel& p : expected)
+        EXPECT_EQ(pixel(p.x, p.y), p.colour) << p.what << " at " << p.x << "," << p.y;
+}
+
+TEST_F(TextBoxTest, HeightIsAlways22WhateverTheContainerAsks)
+{
+    for (int asked : {0, 5, 21, 23, 40, 300}) {
+        box->setGeometry(10, 10, 80, asked);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->height(), 22) << "asked " << asked;
+        EXPECT_EQ(box->width(), 80);
+        EXPECT_EQ(box->surface().height(), 22);
+        EXPECT_EQ(box->textBox()->geometry(), QRect(6, 3, 80 - 12, 15));
+    }
+    mTextBox hidden;  // placed before it is ever shown
+    hidden.setGeometry(0, 0, 60, 35);
+    EXPECT_EQ(hidden.height(), 22);
+}
+
+TEST_F(TextBoxTest, MouseOverTheFrameLightsTheOuterRingWithoutAnEvent)
+{
+    int containerMoves = 0;
+    struct MoveCounter : QObject {
+        int* count;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseMove)
+                ++*count;
+            return false;
+        }
+    } counter;
+    counter.count = &containerMoves;
+    window.installEventFilter(&counter);
+    EventLog log;
+    log.attach(box);
+
+    QCursor::setPos(box->mapToGlobal(QPoint(1, 1)));  // on the blue ring, outside the text box
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(box->isMouseOver());
+    EXPECT_EQ(pixel(0, 0), QColor(133, 228, 255));
+    EXPECT_EQ(pixel(119, 21), QColor(133, 228, 255));
+    EXPECT_EQ(pixel(1, 1), QColor(78, 160, 209));
+    EXPECT_EQ(containerMoves, 0);
+    EXPECT_TRUE(log.entries.isEmpty()) << log.entries.join(", ").toStdString();
+}
+
+TEST_F(TextBoxTest, OuterRingGoesBackAtTheFirstTickAfterTheCursorLeaves)
+{
+    QCursor::setPos(box->mapToGlobal(QPoint(60, 10)));  // over the text box
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(box->isMouseOver());
+
+    // On the right or bottom edge value of the window rectangle still counts as over.
+    QCursor::setPos(box->mapToGlobal(QPoint(120, 22)));
+    QTest::qWait(3 * mTextBox::HoverPollMs);
+    EXPECT_TRUE(box->isMouseOver());
+    EXPECT_EQ(pixel(0, 0), QColor(133, 228, 255));
+
+    // Leaving into another window sends the box nothing; the timer notices.
+    QWidget other;
+    other.setGeometry(0, 0, 50, 50);
+    other.show();
+    QCursor::setPos(25, 25);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isMouseOver(); }, 2000));
+    EXPECT_EQ(pixel(0, 0), QColor(228, 244, 255));
+    EXPECT_EQ(pixel(119, 21), QColor(228, 244, 255));
+}
+
+TEST_F(TextBoxTest, MouseMoveOverTheTextBoxIsRaisedAndLightsTheRing)
+{
+    EventLog log;
+    log.attach(box);
+    QMouseEvent move(QEvent::MouseMove, QPointF(7, 5), box->textBox()->mapToGlobal(QPointF(7, 5)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box->textBox(), &move);
+    EXPECT_EQ(log.entries, QStringList{"MouseMove"});
+    EXPECT_TRUE(box->isMouseOver());
+    EXPECT_EQ(pixel(0, 0), QColor(133, 228, 255));
+}
+
+TEST_F(TextBoxTest, KeyEventsArriveInOrderWithTheirCodes)
+{
+    EventLog log;
+    log.attach(box);
+    QTest::keyClick(box->textBox(), Qt::Key_A);
+    QTest::keyClick(box->textBox(), Qt::Key_5, Qt::ShiftModifier);
+    QTest::keyClick(box->textBox(), Qt::Key_F5);
+    const QStringList expected{
+        "KeyDown 65 0", "KeyPress 97", "Change", "KeyUp 65 0",
+        // The Shift key itself comes down first; the test keyboard's text for Shift+5 is "5".
+        "KeyDown 16 1", "KeyDown 53 1", "KeyPress 53", "Change", "KeyUp 53 1", "KeyUp 16 0",
+        "KeyDown 116 0", "KeyUp 116 0",
+    };
+    EXPECT_EQ(log.entries, expected) << log.entries.join(", ").toStdString();
+    EXPECT_EQ(box->Text(), "a5");
+}
+
+TEST_F(TextBoxTest, KeyPressHandlerCancelsOrReplacesTheCharacter)
+{
+    QObject::connect(box, &mTextBox::KeyPress, [](int& keyAscii) {
+        if (keyAscii == 'x')
+            keyAscii = 0;  // refused
+        else if (keyAscii >= 'a' && keyAscii <= 'z')
+            keyAscii -= 32;  // upper case
+    });
+    QTest::keyClicks(box->textBox(), "axb");
+    EXPECT_EQ(box->Text(), "AB");
+}
+
+TEST_F(TextBoxTest, MouseEventsOfClickAndDoubleClickInOrder)
+{
+    EventLog log;
+    log.attach(box);
+    QTest::mouseClick(box->textBox(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 7));
+    EXPECT_EQ(log.entries, (QStringList{"MouseDown 1 0 10 7", "MouseUp 1", "Click"}))
+        << log.entries.join(", ").toStdString();
+
+    log.entries.clear();
+    QTest::mouseClick(box->textBox(), Qt::RightButton, Qt::ShiftModifier, QPoint(3, 4));
+    EXPECT_EQ(log.entries, (QStringList{"MouseDown 2 1 3 4", "MouseUp 2"})) << log.entries.join(", ").toStdString();
+
+    log.entries.clear();
+    // Through the window, so that Qt itself recognises the double click.
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                       box->textBox()->mapTo(&window, QPoint(10, 7)));
+    log.entries.removeAll("MouseMove");  // the pointer first travels to the spot
+    EXPECT_EQ(log.entries, (QStringList{"MouseDown 1 0 10 7", "MouseUp 1", "Click", "DblClick", "MouseUp 1"}))
+        << log.entries.join(", ").toStdString();
+}
+
+TEST_F(TextBoxTest, FocusSelectsTheWholeText)
+{
+    box->setText("1234");
+    QLineEdit other(&window);
+    other.setGeometry(150, 30, 50, 20);
+    other.show();
+    QApplication::setActiveWindow(&window);
+    other.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.hasFocus(); }, 1000));
+    box->textBox()->setCursorPosition(2);
+
+    box->setFocus(Qt::OtherFocusReason);  // by code: Qt itself would not select
+    ASSERT_TRUE(box->textBox()->hasFocus());
+    EXPECT_EQ(box->textBox()->selectedText(), "1234");
+
+    other.setFocus();
+    box->textBox()->deselect();
+    QTest::keyClick(&other, Qt::Key_Backtab);  // tabbing back in
+    ASSERT_TRUE(box->textBox()->hasFocus());
+    EXPECT_EQ(box->textBox()->selectionStart(), 0);
+    EXPECT_EQ(box->textBox()->selectedText(), "1234");
+}
+
+TEST_F(TextBoxTest, PasswordCharacterMasksTheTextOnly)
+{
+    box->setText("abcd");
+    box->setPwdChr("#");
+    EXPECT_EQ(box->textBox()->displayText(), "####");
+    EXPECT_EQ(box->Text(), "abcd");
+    box->setPwdChr("*");
+    EXPECT_EQ(box->textBox()->displayText(), "****");
+    box->setPwdChr("");
+    EXPECT_EQ(box->textBox()->displayText(), "abcd");
+}
+
+TEST_F(TextBoxTest, PropertiesStoreOnlyWhatDiffersAndComeBack)
+{
+    QStringList changed;
+    QObject::connect(box, &UserControl::propertyChanged, [&](const QString& n) { changed << n; });
+    EXPECT_TRUE(box->saveProperties().isEmpty());
+
+    box->setText("500");
+    box->setPwdChr("*");
+    EXPECT_EQ(changed, (QStringList{"Text", "PwdChr"}));
+    const PropertyBag bag = box->saveProperties();
+    EXPECT_EQ(bag.names(), (QStringList{"Text", "PwdChr"}));
+
+    mTextBox loaded(&window);
+    loaded.loadProperties(PropertyBag::fromText(bag.toText()));
+    EXPECT_EQ(loaded.Text(), "500");
+    EXPECT_EQ(loaded.PwdChr(), "*");
+    EXPECT_EQ(loaded.textBox()->displayText(), "***");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
