@@ -313,8 +313,10 @@ void lumobutton::keyPressEvent(QKeyEvent* event)
 
 void lumobutton::keyReleaseEvent(QKeyEvent* event)
 {
-    // Key repeat sends press-release pairs; only the real release counts.
-    if (!event->isAutoRepeat())
+    // Key repeat sends press-release pairs; only the real release counts. The release of
+    // Alt+Space belongs to the window menu, as its press did.
+    const bool altSpace = event->key() == Qt::Key_Space && (event->modifiers() & Qt::AltModifier) && !spaceDown_;
+    if (!event->isAutoRepeat() && !altSpace)
         handleKeyUp(virtualKeyCode(event->key()), shiftCode(event->modifiers()));
     event->accept();
 }
