@@ -2,7 +2,7 @@
 // default/focused) of the themed style and of the rounded fall-back in each colour scheme,
 // plus one sheet with all of them enlarged three times.
 //
-//   button_looks [output folder]     (default: button_looks next to the executable)
+//   button_looks [output folder]     (default: button-looks next to the executable)
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include "lumobutton.h"
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : app.applicationDirPath() + "/button_looks";
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : app.applicationDirPath() + "/button-looks";
     QDir().mkpath(folder);
 
     const struct { int scheme; const char* name; } kinds[] = {
