@@ -216,3 +216,32 @@ TEST_F(ButtonProperties, EnabledAlsoDisablesTheWidgetAndIsStored)
     bag.WriteProperty("Enabled", false, true);
     EXPECT_FALSE(addButton(bag, {100, 10, 65, 41})->isEnabled());
 }
+
+TEST_F(ButtonProperties, AnIdleButtonDoesNotKeepRepaintingItself)
+{
+    for (bool fallBack : {false, true}) {
+        std::unique_ptr<NoVisualStyle> off(fallBack ? new NoVisualStyle : nullptr);
+        lumobutton* b = addButton();
+        off.reset();
+        int paints = 0;
+        struct PaintCounter : QObject {
+            int* count;
+            explicit PaintCounter(int* c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    ++*count;
+                return false;
+            }
+        } counter(&paints);
+        b->installEventFilter(&counter);
+        b->update();
+        QTest::qWait(50);
+        const int settled = paints;
+        EXPECT_GT(settled, 0);  // the window did paint
+        QTest::qWait(150);
+        EXPECT_EQ(paints, settled) << (fallBack ? "style 2" : "style 13");
+        b->removeEventFilter(&counter);
+        delete b;
+    }
+}
