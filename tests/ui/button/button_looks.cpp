@@ -3,8 +3,11 @@
 // plus one sheet with all of them enlarged three times.
 //
 //   button_looks [output folder]     (default: button-looks next to the executable)
+//   button_looks --demo              a window with the main window's three buttons; each
+//                                    click prints "Click <caption>", and the start button
+//                                    disables itself as starting the clicks does
 //
-// Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise (the demo needs a display).
 #include "lumobutton.h"
 
 #include <QApplication>
@@ -80,11 +83,40 @@ QImage render(int scheme, int look)
 
 }  // namespace
 
+int runDemo()
+{
+    QWidget window;
+    window.setWindowTitle("lumobutton demo");
+    window.resize(330, 360);
+    struct Place { const char* caption; int left, top, width, height; };
+    const Place places[] = {{"移到该坐标", 3360, 1680, 1095, 375},
+                            {"开始点击", 840, 4200, 975, 615},
+                            {"停止点击/解锁", 2400, 4200, 975, 615}};
+    std::vector<lumobutton*> buttons;
+    for (const Place& p : places) {
+        auto* b = new lumobutton(&window);
+        b->setGeometry(p.left / 15, p.top / 15, p.width / 15, p.height / 15);
+        b->loadProperties(mainWindowBag(QString::fromUtf8(p.caption)));
+        QObject::connect(b, &lumobutton::Click, [b] {
+            std::printf("Click %s\n", qPrintable(b->Caption()));
+            std::fflush(stdout);
+        });
+        buttons.push_back(b);
+    }
+    QObject::connect(buttons[1], &lumobutton::Click, [&] { buttons[1]->setEnabled(false); });
+    QObject::connect(buttons[2], &lumobutton::Click, [&] { buttons[1]->setEnabled(true); });
+    window.show();
+    return QApplication::exec();
+}
+
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool demo = argc > 1 && QByteArray(argv[1]) == "--demo";
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !demo)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (demo)
+        return runDemo();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : app.applicationDirPath() + "/button-looks";
     QDir().mkpath(folder);
 
