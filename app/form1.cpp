@@ -4,7 +4,10 @@
 #include "checkbox.h"
 #include "conversions.h"
 #include "desktop.h"
+#include "formdata.h"
+#include "lumobutton.h"
 #include "messagebox.h"
+#include "mtextbox.h"
 #include "timer.h"
 #include "widgets.h"
 
@@ -21,8 +24,9 @@ QCursor handCursor()
 }
 
 template <class W>
-W* placed(W* control, int left, int top, int width, int height)
+W* placed(const char* name, W* control, int left, int top, int width, int height)
 {
+    control->setObjectName(name);
     Form::placeTwips(control, left, top, width, height);
     return control;
 }
@@ -46,43 +50,53 @@ Form1::Form1()
     setClientSizeTwips(4665, 5235);
     setPlaceTwips(8280, 2190);
     createControls();
+    loadStoredProperties();
     createTimers();
     bindEvents();
 }
 
 void Form1::createControls()
 {
-    Image1 = placed(pictureControl(this, ":/assets/banner.png", "Oskren作品"), 0, 0, 4650, 975);
-    Label8 = placed(new Label({}, this), 120, 1200, 1815, 255);
-    Label1 = placed(new Label({}, this), 2520, 1200, 1575, 255);
+    Image1 = placed("Image1", pictureControl(this, ":/assets/banner.png", "Oskren作品"), 0, 0, 4650, 975);
+    Label8 = placed("Label8", new Label({}, this), 120, 1200, 1815, 255);
+    Label1 = placed("Label1", new Label({}, this), 2520, 1200, 1575, 255);
     Label1->setForeColor(0x000000FF);
-    Label4 = placed(new Label("指定坐标点击", this), 0, 1800, 1095, 375);
-    Label2 = placed(new Label("X", this), 1200, 1800, 135, 255);
-    mTextBox1 = placed(new TextBox(this), 1440, 1680, 615, 330);
-    Label3 = placed(new Label("Y", this), 2160, 1800, 255, 255);
-    mTextBox2 = placed(new TextBox(this), 2400, 1680, 615, 330);
-    lumobutton3 = placed(new QPushButton("移到该坐标", this), 3360, 1680, 1095, 375);
-    Image3 = placed(pictureControl(this, ":/assets/lock.png", "锁定到该坐标"), 2107, 2160, 480, 480);
-    Label5 = placed(new Label("鼠标点击频率", this), 0, 2880, 1215, 255);
-    mTextBox3 = placed(new TextBox(this), 1440, 2760, 615, 330);
-    Label6 = placed(new Label("毫秒", this), 2280, 2880, 495, 255);
-    Label9 = placed(new Label({}, this), 2880, 2760, 1815, 255);
-    Check1 = placed(new CheckBox("显示鼠标坐标", this), 120, 3360, 1455, 180);
-    Check2 = placed(new CheckBox("窗口置顶", this), 1800, 3360, 1095, 180);
-    Check3 = placed(new CheckBox("最小化到托盘", this), 3000, 3360, 1695, 180);
-    Check4 = placed(new CheckBox("开启悬浮框", this), 120, 3600, 1335, 255);
-    Check5 = placed(new CheckBox("双击模式", this), 1800, 3600, 1095, 375);
-    lumobutton1 = placed(new QPushButton("开始点击", this), 840, 4200, 975, 615);
-    lumobutton2 = placed(new QPushButton("停止点击/解锁", this), 2400, 4200, 975, 615);
-    Image2 = placed(pictureControl(this, ":/assets/about.png", "关于"), 4440, 4080, 240, 240);
-    Label7 = placed(new Label("设置热键", this), 3600, 4560, 735, 255);
+    Label4 = placed("Label4", new Label("指定坐标点击", this), 0, 1800, 1095, 375);
+    Label2 = placed("Label2", new Label("X", this), 1200, 1800, 135, 255);
+    mTextBox1 = placed("mTextBox1", new mTextBox(this), 1440, 1680, 615, 330);
+    Label3 = placed("Label3", new Label("Y", this), 2160, 1800, 255, 255);
+    mTextBox2 = placed("mTextBox2", new mTextBox(this), 2400, 1680, 615, 330);
+    lumobutton3 = placed("lumobutton3", new lumobutton(this), 3360, 1680, 1095, 375);
+    Image3 = placed("Image3", pictureControl(this, ":/assets/lock.png", "锁定到该坐标"), 2107, 2160, 480, 480);
+    Label5 = placed("Label5", new Label("鼠标点击频率", this), 0, 2880, 1215, 255);
+    mTextBox3 = placed("mTextBox3", new mTextBox(this), 1440, 2760, 615, 330);
+    Label6 = placed("Label6", new Label("毫秒", this), 2280, 2880, 495, 255);
+    Label9 = placed("Label9", new Label({}, this), 2880, 2760, 1815, 255);
+    Check1 = placed("Check1", new CheckBox("显示鼠标坐标", this), 120, 3360, 1455, 180);
+    Check2 = placed("Check2", new CheckBox("窗口置顶", this), 1800, 3360, 1095, 180);
+    Check3 = placed("Check3", new CheckBox("最小化到托盘", this), 3000, 3360, 1695, 180);
+    Check4 = placed("Check4", new CheckBox("开启悬浮框", this), 120, 3600, 1335, 255);
+    Check5 = placed("Check5", new CheckBox("双击模式", this), 1800, 3600, 1095, 375);
+    lumobutton1 = placed("lumobutton1", new lumobutton(this), 840, 4200, 975, 615);
+    lumobutton2 = placed("lumobutton2", new lumobutton(this), 2400, 4200, 975, 615);
+    Image2 = placed("Image2", pictureControl(this, ":/assets/about.png", "关于"), 4440, 4080, 240, 240);
+    Label7 = placed("Label7", new Label("设置热键", this), 3600, 4560, 735, 255);
     QFont linkFont("宋体");
     linkFont.setPointSizeF(9);
     linkFont.setUnderline(true);
     Label7->setFont(linkFont);
     Label7->setCursor(handCursor());
     // The notice label keeps its stored caption until a notice arrives.
-    UserControl11 = placed(new Label("Label2", this), 120, 5000, 4335, 255);
+    UserControl11 = placed("UserControl11", new Label("Label2", this), 120, 5000, 4335, 255);
+}
+
+// The user controls take their design-time properties from the window's stored form data.
+void Form1::loadStoredProperties()
+{
+    const FormData data = FormData::load(":/assets/forms/Form1.frm");
+    for (UserControl* control : std::initializer_list<UserControl*>{
+             mTextBox1, mTextBox2, mTextBox3, lumobutton1, lumobutton2, lumobutton3})
+        control->loadProperties(data.bag(control->objectName()));
 }
 
 void Form1::createTimers()
@@ -95,8 +109,8 @@ void Form1::createTimers()
 
 void Form1::bindEvents()
 {
-    connect(lumobutton1, &QPushButton::clicked, this, &Form1::StartClicking);
-    connect(lumobutton2, &QPushButton::clicked, this, &Form1::StopClicking);
+    connect(lumobutton1, &lumobutton::Click, this, &Form1::StartClicking);
+    connect(lumobutton2, &lumobutton::Click, this, &Form1::StopClicking);
     connect(Timer1, &Timer::fired, this, &Form1::Timer1_Timer);
     connect(Timer2, &Timer::fired, this, &Form1::Timer2_Timer);
     connect(Check1, &CheckBox::Click, this, &Form1::Check1_Click);

@@ -4,7 +4,6 @@
 
 #include "form.h"
 
-#include <QPushButton>
 #include <cstdint>
 
 class CheckBox;
@@ -12,6 +11,8 @@ class Image;
 class Label;
 class TextBox;
 class Timer;
+class lumobutton;
+class mTextBox;
 
 class Form1 : public Form {
     Q_OBJECT
@@ -29,13 +30,13 @@ public:
     Label* Label1;
     Label* Label4;
     Label* Label2;
-    TextBox* mTextBox1;
+    mTextBox* mTextBox1;
     Label* Label3;
-    TextBox* mTextBox2;
-    QPushButton* lumobutton3;
+    mTextBox* mTextBox2;
+    lumobutton* lumobutton3;
     Image* Image3;
     Label* Label5;
-    TextBox* mTextBox3;
+    mTextBox* mTextBox3;
     Label* Label6;
     Label* Label9;
     CheckBox* Check1;
@@ -43,8 +44,8 @@ public:
     CheckBox* Check3;
     CheckBox* Check4;
     CheckBox* Check5;
-    QPushButton* lumobutton1;
-    QPushButton* lumobutton2;
+    lumobutton* lumobutton1;
+    lumobutton* lumobutton2;
     Image* Image2;
     Label* Label7;
     Label* UserControl11;
@@ -64,6 +65,7 @@ protected:
 
 private:
     void createControls();
+    void loadStoredProperties();
     void createTimers();
     void bindEvents();
 };

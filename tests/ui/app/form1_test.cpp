@@ -3,6 +3,8 @@
 #include "checkbox.h"
 #include "desktop.h"
 #include "form1.h"
+#include "lumobutton.h"
+#include "mtextbox.h"
 #include "messagebox.h"
 #include "timer.h"
 #include "widgets.h"
@@ -73,6 +75,24 @@ TEST_F(Form1Test, StartUpState)
     EXPECT_EQ(form->UserControl11->Caption(), "Label2");
 }
 
+TEST_F(Form1Test, ButtonsAndBoxesCarryTheirStoredProperties)
+{
+    const std::pair<lumobutton*, const char*> buttons[] = {
+        {form->lumobutton1, "开始点击"}, {form->lumobutton2, "停止点击/解锁"}, {form->lumobutton3, "移到该坐标"}};
+    for (const auto& [button, caption] : buttons) {
+        SCOPED_TRACE(caption);
+        EXPECT_EQ(button->Caption(), QString(caption));
+        EXPECT_EQ(button->ButtonStyle(), 13);
+        EXPECT_EQ(button->Font().family(), "Tahoma");
+        EXPECT_DOUBLE_EQ(button->Font().pointSizeF(), 8.25);
+    }
+    form->Show();
+    for (mTextBox* box : {form->mTextBox1, form->mTextBox2, form->mTextBox3}) {
+        EXPECT_EQ(box->height(), 22);  // whatever the window asks
+        EXPECT_EQ(box->Text(), "");
+    }
+}
+
 TEST_F(Form1Test, IntervalsAcceptedAndRefused)
 {
     struct Case {
@@ -90,14 +110,14 @@ TEST_F(Form1Test, IntervalsAcceptedAndRefused)
             EXPECT_TRUE(boxes.empty());
             EXPECT_TRUE(form->Timer1->Enabled());
             EXPECT_EQ(form->Timer1->Interval(), c.interval);
-            EXPECT_FALSE(form->lumobutton1->isEnabled());
+            EXPECT_FALSE(form->lumobutton1->Enabled());
         } else {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text, "鼠标频率应该设置在1-5000范围内！");
             EXPECT_EQ(boxes[0].title, "范围错误");
             EXPECT_EQ(boxes[0].icon, MsgInformation);
             EXPECT_FALSE(form->Timer1->Enabled());
-            EXPECT_TRUE(form->lumobutton1->isEnabled());
+            EXPECT_TRUE(form->lumobutton1->Enabled());
         }
     }
 }
@@ -138,7 +158,7 @@ TEST_F(Form1Test, StopThenStartContinuesTheCount)
     const int counted = form->ClickCount;
     EXPECT_GE(counted, 3);
     EXPECT_FALSE(form->Timer1->Enabled());
-    EXPECT_TRUE(form->lumobutton1->isEnabled());
+    EXPECT_TRUE(form->lumobutton1->Enabled());
     QTest::qWait(30);
     EXPECT_EQ(form->ClickCount, counted);  // stopped means no more ticks
 
@@ -153,7 +173,7 @@ TEST_F(Form1Test, StopEndsTheLockAndOnlyEnablesStartWhenStopped)
     form->Timer3->setEnabled(true);
     form->StopClicking();
     EXPECT_FALSE(form->Timer3->Enabled());
-    EXPECT_TRUE(form->lumobutton1->isEnabled());
+    EXPECT_TRUE(form->lumobutton1->Enabled());
     EXPECT_TRUE(boxes.empty());
 }
 
