@@ -2,6 +2,7 @@
 #include "form.h"
 #include "form1.h"
 #include "fonts.h"
+#include "toolkitquiet.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     installFontSubstitutes();
     QApplication::setFont(QFont("宋体", 9));  // the windows' own font
     setDesktopInput(createInputBackend());
+    quietToolkitPointerButtonNotices();
     FormInstance<Form1>::get().Show();
     return app.exec();
 }

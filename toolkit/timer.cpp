@@ -68,6 +68,7 @@ void Timer::rearm()
             spec.it_interval = spec.it_value;
         }
         timerfd_settime(clock_->fd, 0, &spec, nullptr);  // a zero value disarms
+        clock_->notifier->setEnabled(running);            // a stopped timer costs the loop nothing
         uint64_t stale;
         while (::read(clock_->fd, &stale, sizeof stale) > 0) {
         }  // drop an expiry of the old period that the loop has not read yet

@@ -17,7 +17,7 @@ Label::Label(const QString& caption, QWidget* parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     frameLimiter_->setSingleShot(true);
-    frameLimiter_->setInterval(16);
+    frameLimiter_->setInterval(33);
     connect(frameLimiter_, &QTimer::timeout, this, &Label::showCaption);
 }
 

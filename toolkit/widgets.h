@@ -6,7 +6,8 @@
 #include <QTimer>
 
 // A label whose caption may change a thousand times a second (the click count): the
-// caption is exact at once, the screen shows it at most once per display frame.
+// caption is exact at once; the screen shows it at most 30 times a second, which reads
+// as smooth and spares a repaint per change.
 class Label : public QLabel {
     Q_OBJECT
 public:
