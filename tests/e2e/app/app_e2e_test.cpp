@@ -66,6 +66,23 @@ TEST_F(AppE2E, ClicksLandWhereTheCursorIsUntilStopped)
     EXPECT_EQ(balance, 0);
 }
 
+TEST_F(AppE2E, StartButtonIsDisabledWhileClicking)
+{
+    ClickTarget target(0, 0, 400, 400);
+    ASSERT_TRUE(target.ready());
+    startClicking("100");
+    // A start button that still took clicks would apply the new 5 ms interval.
+    startClicking("5");
+    movePointer(200, 200);
+    QThread::msleep(300);
+    target.clear();
+    QThread::msleep(1000);
+    const int counted = target.presses();
+    program->click(StopButton[0], StopButton[1]);
+    EXPECT_GE(counted, 7);
+    EXPECT_LE(counted, 13) << "the disabled start button took the click";
+}
+
 TEST_F(AppE2E, DoubleClickModeMakesTwoClicksPerTick)
 {
     ClickTarget target(0, 0, 400, 400);
