@@ -1,7 +1,11 @@
 #include "x11input.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <stdexcept>
 
@@ -38,8 +42,11 @@ void X11Input::leftClick()
 
 void X11Input::setCursorPos(ScreenPoint p)
 {
-    // XWarpPointer clamps to the screen, as the system does with points outside it.
-    XWarpPointer(conn_->display, None, conn_->root, 0, 0, 0, 0, p.x, p.y);
+    // The protocol carries 16-bit coordinates, so a far point would wrap around: keep it
+    // on the screen here, as the system does with points outside it.
+    const int x = std::clamp(p.x, 0, screenWidth() - 1);
+    const int y = std::clamp(p.y, 0, screenHeight() - 1);
+    XWarpPointer(conn_->display, None, conn_->root, 0, 0, 0, 0, x, y);
     XFlush(conn_->display);
 }
 
@@ -52,12 +59,46 @@ ScreenPoint X11Input::cursorPos()
     return {rootX, rootY};
 }
 
+namespace {
+
+// Buttons 4 to 7 are the wheel's four directions under X, not buttons of the mouse.
+int buttonsWithoutWheel(int buttons)
+{
+    return buttons <= 3 ? buttons : std::max(3, buttons - 4);
+}
+
+// The most buttons any real pointing device has (XTest's virtual one is not real);
+// -1 when the server has no XInput 2.
+int buttonsOfRealPointers(Display* display)
+{
+    int opcode, event, error, major = 2, minor = 0;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
+        XIQueryVersion(display, &major, &minor) != Success)
+        return -1;
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+    int most = 0;
+    for (int i = 0; i < count; ++i) {
+        const XIDeviceInfo& d = devices[i];
+        if (d.use != XISlavePointer || !d.enabled || std::strstr(d.name, "XTEST"))
+            continue;
+        for (int c = 0; c < d.num_classes; ++c)
+            if (d.classes[c]->type == XIButtonClass)
+                most = std::max(most, buttonsWithoutWheel(reinterpret_cast<XIButtonClassInfo*>(d.classes[c])->num_buttons));
+    }
+    XIFreeDeviceInfo(devices);
+    return most;
+}
+
+}  // namespace
+
 int X11Input::mouseButtonCount()
 {
+    const int real = buttonsOfRealPointers(conn_->display);
+    if (real >= 0)
+        return real;
     unsigned char map[256];
-    const int buttons = XGetPointerMapping(conn_->display, map, sizeof map);
-    // Buttons 4 to 7 are the wheel's directions under X, not buttons of the mouse.
-    return buttons <= 3 ? buttons : buttons <= 7 ? 3 : buttons - 4;
+    return buttonsWithoutWheel(XGetPointerMapping(conn_->display, map, sizeof map));
 }
 
 int X11Input::screenWidth()

@@ -1,0 +1,56 @@
+// The X11 backend on the display of $DISPLAY (Xvfb: 1280 x 1024, a three-button mouse).
+#include "driver.h"
+#include "x11/x11input.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <gtest/gtest.h>
+
+TEST(X11Input, ScreenAndMouseOfTheServer)
+{
+    X11Input input;
+    EXPECT_EQ(input.screenWidth(), 1280);
+    EXPECT_EQ(input.screenHeight(), 1024);
+    EXPECT_EQ(input.mouseButtonCount(), 3);  // Xvfb's mouse; XTest's device does not count
+}
+
+TEST(X11Input, CursorMovesAndStaysOnTheScreen)
+{
+    X11Input input;
+    const std::pair<ScreenPoint, ScreenPoint> cases[] = {
+        {{100, 200}, {100, 200}},
+        {{0, 0}, {0, 0}},
+        {{-50, 5000}, {0, 1023}},
+        {{99999, -1}, {1279, 0}},
+    };
+    for (const auto& [asked, got] : cases) {
+        SCOPED_TRACE(asked.x);
+        input.setCursorPos(asked);
+        EXPECT_EQ(input.cursorPos(), got);
+    }
+}
+
+TEST(X11Input, LeftClickLandsUnderTheCursor)
+{
+    e2e::ClickTarget target(0, 0, 300, 300);
+    ASSERT_TRUE(target.ready());
+    X11Input input;
+    input.setCursorPos({150, 150});
+    for (int i = 0; i < 5; ++i)
+        input.leftClick();
+    QThread::msleep(200);
+    EXPECT_EQ(target.presses(), 5);
+    EXPECT_EQ(target.events().size(), 10u);  // each press with its release
+}
+
+TEST(X11Input, NoDisplayIsAnErrorNotACrash)
+{
+    EXPECT_THROW(X11Input(":4242"), std::runtime_error);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
