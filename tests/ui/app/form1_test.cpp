@@ -153,7 +153,7 @@ TEST_F(Form1Test, TicksClickOnceOrTwiceAndCountOnce)
 TEST_F(Form1Test, StopThenStartContinuesTheCount)
 {
     start("5");
-    QTest::qWaitFor([&] { return form->ClickCount >= 3; }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ClickCount >= 3; }, 2000));
     form->StopClicking();
     const int counted = form->ClickCount;
     EXPECT_GE(counted, 3);
@@ -163,7 +163,7 @@ TEST_F(Form1Test, StopThenStartContinuesTheCount)
     EXPECT_EQ(form->ClickCount, counted);  // stopped means no more ticks
 
     start("5");
-    QTest::qWaitFor([&] { return form->ClickCount > counted; }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ClickCount > counted; }, 2000));
     EXPECT_GT(form->ClickCount, counted);
     EXPECT_EQ(input->clicks, form->ClickCount);
 }
@@ -193,7 +193,7 @@ TEST_F(Form1Test, PositionDisplayFollowsTheCursorAndCheck1)
     form->Timer2_Timer();
     EXPECT_EQ(form->Label1->Caption(), "X: 512 Y: 384");
     input->cursor = {7, -3};
-    QTest::qWaitFor([&] { return form->Label1->Caption() == "X: 7 Y: -3"; }, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Label1->Caption() == "X: 7 Y: -3"; }, 1000));
     EXPECT_EQ(form->Label1->Caption(), "X: 7 Y: -3");
 
     form->Check1->setValue(0);
