@@ -8,6 +8,10 @@
 
 int main(int argc, char* argv[])
 {
+    // Qt's own event dispatcher wakes with less work per event than the GLib one, which
+    // counts at a thousand timer ticks a second.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName("ZorvikPelvano");
     installFontSubstitutes();

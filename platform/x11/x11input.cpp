@@ -1,8 +1,10 @@
 #include "x11input.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +13,7 @@
 
 struct X11Input::Connection {
     Display* display = nullptr;
+    xcb_connection_t* xcb = nullptr;  // the same connection, for the clicks' fast path
     Window root = 0;
 };
 
@@ -25,6 +28,7 @@ X11Input::X11Input(const std::string& displayName) : conn_(new Connection)
         throw std::runtime_error("no X display with the XTEST extension");
     }
     conn_->root = DefaultRootWindow(conn_->display);
+    conn_->xcb = XGetXCBConnection(conn_->display);
 }
 
 X11Input::~X11Input()
@@ -35,9 +39,11 @@ X11Input::~X11Input()
 
 void X11Input::leftClick()
 {
-    XTestFakeButtonEvent(conn_->display, Button1, True, CurrentTime);
-    XTestFakeButtonEvent(conn_->display, Button1, False, CurrentTime);
-    XFlush(conn_->display);
+    // Straight through XCB: a click is two requests and one write, without the checks for
+    // incoming events that an Xlib flush makes every time.
+    xcb_test_fake_input(conn_->xcb, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(conn_->xcb, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(conn_->xcb);
 }
 
 void X11Input::setCursorPos(ScreenPoint p)
