@@ -4,6 +4,7 @@
 //
 //   bench_button [repetitions]      (default 20000; runs offscreen)
 #include "lumobutton.h"
+#include "mainwindowbag.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -13,19 +14,6 @@
 #include <functional>
 
 namespace {
-
-PropertyBag mainWindowBag()
-{
-    PropertyBag bag;
-    bag.WriteProperty("ButtonStyle", 13, 1);
-    StoredFont tahoma;
-    tahoma.name = "Tahoma";
-    bag.WriteProperty("Font", QVariant::fromValue(tahoma));
-    bag.WriteProperty("BackColor", 0);
-    bag.WriteProperty("Caption", "开始点击");
-    bag.WritePropertyAlways("CaptionEffects", 0);
-    return bag;
-}
 
 // Mean microseconds per call over n calls, after a warm-up.
 double microsecondsPerCall(int n, const std::function<void()>& call)
@@ -53,11 +41,11 @@ int main(int argc, char** argv)
     window.resize(300, 100);
     auto* themed = new lumobutton(&window);
     themed->setGeometry(10, 10, 65, 41);
-    themed->loadProperties(mainWindowBag());
+    themed->loadProperties(mainWindowBag("开始点击"));
     qputenv("ZP_NO_VISUAL_STYLE", "1");
     auto* rounded = new lumobutton(&window);
     rounded->setGeometry(80, 10, 65, 41);
-    rounded->loadProperties(mainWindowBag());
+    rounded->loadProperties(mainWindowBag("开始点击"));
     qunsetenv("ZP_NO_VISUAL_STYLE");
     auto* peer = new QPushButton("开始点击", &window);
     peer->setGeometry(150, 10, 65, 41);

@@ -9,6 +9,7 @@
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise (the demo needs a display).
 #include "lumobutton.h"
+#include "mainwindowbag.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,22 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-PropertyBag mainWindowBag(const QString& caption)
-{
-    PropertyBag bag;
-    bag.WriteProperty("ButtonStyle", 13, 1);
-    StoredFont tahoma;
-    tahoma.name = "Tahoma";
-    bag.WriteProperty("Font", QVariant::fromValue(tahoma));
-    bag.WriteProperty("BackColor", 0);
-    bag.WriteProperty("Caption", caption);
-    bag.WriteProperty("PictureEffectOnOver", 0);
-    bag.WriteProperty("PictureEffectOnDown", 0);
-    bag.WritePropertyAlways("CaptionEffects", 0);
-    bag.WriteProperty("TooltipBackColor", 0);
-    return bag;
-}
 
 const char* const lookNames[] = {"normal", "hot", "pressed", "disabled", "default"};
 

@@ -3,6 +3,7 @@
 // log of the events they raise.
 
 #include "lumobutton.h"
+#include "mainwindowbag.h"
 #include "syscolors.h"
 
 #include <QApplication>
@@ -11,24 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The stored properties of the main window's buttons.
-inline PropertyBag mainWindowBag(const QString& caption)
-{
-    PropertyBag bag;
-    bag.WriteProperty("ButtonStyle", 13, 1);
-    StoredFont tahoma;
-    tahoma.name = "Tahoma";
-    tahoma.size = 8.25;
-    bag.WriteProperty("Font", QVariant::fromValue(tahoma));
-    bag.WriteProperty("BackColor", 0);
-    bag.WriteProperty("Caption", caption);
-    bag.WriteProperty("PictureEffectOnOver", 0);
-    bag.WriteProperty("PictureEffectOnDown", 0);
-    bag.WritePropertyAlways("CaptionEffects", 0);
-    bag.WriteProperty("TooltipBackColor", 0);
-    return bag;
-}
 
 // Style 13 falls back to style 2 while this lives (for buttons created meanwhile).
 struct NoVisualStyle {
