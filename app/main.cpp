@@ -14,6 +14,7 @@ int main(int argc, char* argv[])
         qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName("ZorvikPelvano");
+    QApplication::setApplicationVersion("3.00");  // the file version; the captions say 4.0
     installFontSubstitutes();
     QApplication::setFont(QFont("宋体", 9));  // the windows' own font
     setDesktopInput(createInputBackend());
