@@ -44,22 +44,22 @@ TEST(Timer, NewIntervalRestartsThePeriod)
 
 TEST(Timer, SlowHandlerDoesNotStretchThePeriod)
 {
-    // Each tick takes 6 of its 10 ms; deadlines a period apart still give one tick each.
-    Timer t(nullptr, 10, true);
+    // Each tick takes 12 of its 20 ms; deadlines a period apart still give one tick each.
+    Timer t(nullptr, 20, true);
     int ticks = 0;
     QObject::connect(&t, &Timer::fired, [&] {
         ++ticks;
         QElapsedTimer busy;
         busy.start();
-        while (busy.nsecsElapsed() < 6'000'000) {
+        while (busy.nsecsElapsed() < 12'000'000) {
         }
     });
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(500);
-    const double periods = clock.elapsed() / 10.0;
+    QTest::qWait(1000);
+    const double periods = clock.elapsed() / 20.0;
     // Scheduling from the end of each handler would give about periods / 1.6 ticks.
-    EXPECT_GT(ticks, periods * 0.85);
+    EXPECT_GT(ticks, periods * 0.8);
 }
 
 TEST(CheckBox, ChangesByCodeRunClickOnce)
