@@ -469,14 +469,15 @@ void lumobutton::DrawDropDownSymbol()
     const QChar glyph = digits.isEmpty() ? QChar() : digits.front();
     const quint32 color = enabled_ ? OleTranslateColor(foreColor_) : grayText();
     QImage& img = surface();
-    // A 7-pixel-wide, 4-pixel-deep triangle centred in the 14-pixel glyph cell.
+    // A 7-pixel-wide, 4-pixel-deep triangle centred in the 14-pixel glyph cell; line i is
+    // 7 - 2i pixels long, so the last line is the tip.
     const int cx = dropDownBox_.left + 7, cy = dropDownBox_.top + 7;
     for (int i = 0; i < 4; ++i) {
         const int half = 3 - i;
         switch (glyph.unicode()) {
-        case '3': DrawLine(img, cx - 2 + i, cy - half, cx - 2 + i, cy + half + 1, color); break;
-        case '4': DrawLine(img, cx + 1 - i, cy - half, cx + 1 - i, cy + half + 1, color); break;
-        case '5': DrawLine(img, cx - half, cy - 2 + i, cx + half + 1, cy - 2 + i, color); break;
+        case '3': DrawLine(img, cx + 1 - i, cy - half, cx + 1 - i, cy + half + 1, color); break;
+        case '4': DrawLine(img, cx - 2 + i, cy - half, cx - 2 + i, cy + half + 1, color); break;
+        case '5': DrawLine(img, cx - half, cy + 1 - i, cx + half + 1, cy + 1 - i, color); break;
         case '6': DrawLine(img, cx - half, cy - 1 + i, cx + half + 1, cy - 1 + i, color); break;
         default: return;
         }
