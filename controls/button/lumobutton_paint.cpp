@@ -297,8 +297,9 @@ void lumobutton::DrawContent()
     const QRect extent = caption_.isEmpty()
         ? QRect()
         : fm.boundingRect(QRect(0, 0, std::max(w - m, 0), h), Qt::AlignLeft | Qt::AlignTop | captionTextFlags(), caption_);
-    const int textW = extent.isNull() ? 0 : extent.right() + 1;
-    const int textH = extent.isNull() ? 0 : extent.bottom() + 1;
+    // The extent counts from (0, 0) whichever side right-to-left text is aligned to.
+    const int textW = extent.isNull() ? 0 : extent.width();
+    const int textH = extent.isNull() ? 0 : extent.height();
     Box cap{0, 0, textW, textH};
 
     switch (captionAlign_) {

@@ -290,3 +290,20 @@ TEST_F(ButtonFaces, DropDownGlyphsPointTheWayTheirDigitSays)
         delete b;
     }
 }
+
+TEST_F(ButtonFaces, RightToLeftCaptionIsMeasuredToItsOwnWidth)
+{
+    // Right-to-left reading changes the order of the text, not the room it is given: a
+    // left-aligned caption stays at the left edge.
+    const QImage blank = roundedButton(lumobutton::Blue, Look::Normal, "")->surface().copy();
+    QRect drawn[2];
+    for (bool rtl : {false, true}) {
+        lumobutton* b = roundedButton(lumobutton::Blue, Look::Normal, "ab");
+        b->setCaptionAlign(lumobutton::Left);
+        b->setRightToLeft(rtl);
+        drawn[rtl] = differences(blank, b->surface());
+        delete b;
+    }
+    EXPECT_LT(drawn[0].left(), 6);
+    EXPECT_EQ(drawn[1], drawn[0]);
+}
