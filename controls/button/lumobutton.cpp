@@ -599,8 +599,9 @@ void lumobutton::UserControl_WriteProperties(PropertyBag& bag)
     bag.WriteProperty("PictureEffectOnDown", pictureEffectOnDown_, Darken);
     bag.WriteProperty("PicturePushOnHover", picturePushOnHover_, false);
     bag.WriteProperty("PictureShadow", pictureShadow_, false);
-    bag.WriteProperty("PictureOpacity", pictureOpacity_, 255);
-    bag.WriteProperty("PictureOpacityOnOver", pictureOpacityOnOver_, 255);
+    // The opacities are bytes in the form data.
+    bag.WriteProperty("PictureOpacity", QVariant::fromValue(quint8(pictureOpacity_)), 255);
+    bag.WriteProperty("PictureOpacityOnOver", QVariant::fromValue(quint8(pictureOpacityOnOver_)), 255);
     bag.WriteProperty("DisabledPictureMode", disabledPictureMode_, Faded);
     bag.WritePropertyAlways("CaptionEffects", captionEffects_);
     bag.WriteProperty("UseMaskColor", useMaskColor_, true);

@@ -355,8 +355,10 @@ void lumobutton::UserControl_AccessKeyPress(int keyAscii)
 
 void lumobutton::focusInEvent(QFocusEvent* event)
 {
-    hasFocus_ = true;  // shows at the next redraw
-    UserControl::focusInEvent(event);
+    // Shows at the next redraw. QWidget's own handler would schedule a repaint, and a paint
+    // redraws the face, so it is left out.
+    hasFocus_ = true;
+    event->accept();
 }
 
 void lumobutton::focusOutEvent(QFocusEvent* event)

@@ -297,8 +297,9 @@ void lumobutton::DrawContent()
     const QRect extent = caption_.isEmpty()
         ? QRect()
         : fm.boundingRect(QRect(0, 0, std::max(w - m, 0), h), Qt::AlignLeft | Qt::AlignTop | captionTextFlags(), caption_);
-    const int textW = extent.isNull() ? 0 : extent.right() + 1;
-    const int textH = extent.isNull() ? 0 : extent.bottom() + 1;
+    // The extent counts from (0, 0) whichever side right-to-left text is aligned to.
+    const int textW = extent.isNull() ? 0 : extent.width();
+    const int textH = extent.isNull() ? 0 : extent.height();
     Box cap{0, 0, textW, textH};
 
     switch (captionAlign_) {
@@ -469,14 +470,15 @@ void lumobutton::DrawDropDownSymbol()
     const QChar glyph = digits.isEmpty() ? QChar() : digits.front();
     const quint32 color = enabled_ ? OleTranslateColor(foreColor_) : grayText();
     QImage& img = surface();
-    // A 7-pixel-wide, 4-pixel-deep triangle centred in the 14-pixel glyph cell.
+    // A 7-pixel-wide, 4-pixel-deep triangle centred in the 14-pixel glyph cell; line i is
+    // 7 - 2i pixels long, so the last line is the tip.
     const int cx = dropDownBox_.left + 7, cy = dropDownBox_.top + 7;
     for (int i = 0; i < 4; ++i) {
         const int half = 3 - i;
         switch (glyph.unicode()) {
-        case '3': DrawLine(img, cx - 2 + i, cy - half, cx - 2 + i, cy + half + 1, color); break;
-        case '4': DrawLine(img, cx + 1 - i, cy - half, cx + 1 - i, cy + half + 1, color); break;
-        case '5': DrawLine(img, cx - half, cy - 2 + i, cx + half + 1, cy - 2 + i, color); break;
+        case '3': DrawLine(img, cx + 1 - i, cy - half, cx + 1 - i, cy + half + 1, color); break;
+        case '4': DrawLine(img, cx - 2 + i, cy - half, cx - 2 + i, cy + half + 1, color); break;
+        case '5': DrawLine(img, cx - half, cy + 1 - i, cx + half + 1, cy + 1 - i, color); break;
         case '6': DrawLine(img, cx - half, cy - 1 + i, cx + half + 1, cy - 1 + i, color); break;
         default: return;
         }

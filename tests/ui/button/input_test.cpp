@@ -301,3 +301,37 @@ TEST_F(ButtonInput, HoldingWindowActivationReachesEveryButtonAndHooksComeOffInAn
     delete c;
     sendToWindow(QEvent::WindowActivate);  // nothing left hooked: nothing to crash on
 }
+
+TEST_F(ButtonInput, DoubleClickThroughTheWindowRaisesEachEventOnce)
+{
+    // The window system delivers the second press of a double click as a press and then a
+    // double click; the button must count it once.
+    NoVisualStyle off;
+    lumobutton* b = addButton();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    record(b);
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, b->mapTo(window.get(), QPoint(32, 20)));
+    std::erase(log, "MouseEnter");
+    EXPECT_EQ(log, (Log{"MouseDown1", "Click", "MouseUp1", "MouseDown1", "DblClick", "Click", "MouseUp1"}));
+    EXPECT_EQ(b->drawState(), lumobutton::Normal);
+}
+
+TEST_F(ButtonInput, GainingTheFocusChangesNothingOnTheScreenUntilTheNextRedraw)
+{
+    NoVisualStyle off;  // the rounded face draws a focus ring
+    lumobutton* other = addButton(mainWindowBag("2"), {80, 10, 65, 41});
+    lumobutton* b = addButton();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    sendToWindow(QEvent::WindowActivate);
+    other->setFocus();
+    QTest::qWait(20);
+    ASSERT_FALSE(b->hasFocusFlag());
+    const QImage before = b->surface().copy();
+    b->setFocus();
+    ASSERT_TRUE(b->hasFocusFlag());
+    QTest::qWait(50);
+    EXPECT_EQ(b->surface(), before);
+    b->RedrawButton();
+    EXPECT_NE(b->surface(), before);  // the ring shows at the next redraw
+}

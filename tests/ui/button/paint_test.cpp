@@ -267,3 +267,43 @@ TEST_F(ButtonFaces, UnknownStyleLeavesTheClearedSurface)
     for (QPoint p : {QPoint(0, 0), QPoint(30, 20), QPoint(64, 40)})
         EXPECT_EQ(pixelAt(b, p.x(), p.y()), RGB(236, 233, 216));
 }
+
+TEST_F(ButtonFaces, DropDownGlyphsPointTheWayTheirDigitSays)
+{
+    // The 15-pixel strip of a 65 x 41 button starts at x 50, y 14; the glyph cell's centre
+    // is (57, 21). Each case: a pixel at the tip, and two pixels at the broad end, one
+    // covered and one left bare at the tip's side.
+    struct Case { int symbol; QPoint tip, broad, besideTip; };
+    const Case cases[] = {
+        {3, {55, 21}, {58, 18}, {55, 18}},   // left
+        {4, {58, 21}, {55, 18}, {58, 18}},   // right
+        {5, {57, 19}, {54, 22}, {54, 19}},   // up
+        {6, {57, 23}, {54, 20}, {54, 23}},   // down
+        {36, {55, 21}, {58, 18}, {55, 18}},  // the first digit counts
+    };
+    for (const Case& c : cases) {
+        lumobutton* b = roundedButton(lumobutton::Blue, Look::Normal, "");
+        b->setDropDownSymbol(c.symbol);
+        EXPECT_EQ(pixelAt(b, c.tip.x(), c.tip.y()), 0u) << c.symbol;
+        EXPECT_EQ(pixelAt(b, c.broad.x(), c.broad.y()), 0u) << c.symbol;
+        EXPECT_NE(pixelAt(b, c.besideTip.x(), c.besideTip.y()), 0u) << c.symbol;
+        delete b;
+    }
+}
+
+TEST_F(ButtonFaces, RightToLeftCaptionIsMeasuredToItsOwnWidth)
+{
+    // Right-to-left reading changes the order of the text, not the room it is given: a
+    // left-aligned caption stays at the left edge.
+    const QImage blank = roundedButton(lumobutton::Blue, Look::Normal, "")->surface().copy();
+    QRect drawn[2];
+    for (bool rtl : {false, true}) {
+        lumobutton* b = roundedButton(lumobutton::Blue, Look::Normal, "ab");
+        b->setCaptionAlign(lumobutton::Left);
+        b->setRightToLeft(rtl);
+        drawn[rtl] = differences(blank, b->surface());
+        delete b;
+    }
+    EXPECT_LT(drawn[0].left(), 6);
+    EXPECT_EQ(drawn[1], drawn[0]);
+}

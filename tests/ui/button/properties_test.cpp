@@ -245,3 +245,16 @@ TEST_F(ButtonProperties, AnIdleButtonDoesNotKeepRepaintingItself)
         delete b;
     }
 }
+
+TEST_F(ButtonProperties, PictureOpacitiesAreStoredAsBytes)
+{
+    lumobutton* b = addButton();
+    b->setPictureOpacity(128);
+    b->setPictureOpacityOnOver(7);
+    const PropertyBag saved = b->saveProperties();
+    for (const char* name : {"PictureOpacity", "PictureOpacityOnOver"})
+        EXPECT_EQ(saved.ReadProperty(name).typeId(), QMetaType::UChar) << name;
+    lumobutton* again = addButton(PropertyBag::fromText(saved.toText()), {100, 10, 65, 41});
+    EXPECT_EQ(again->PictureOpacity(), 128);
+    EXPECT_EQ(again->PictureOpacityOnOver(), 7);
+}
