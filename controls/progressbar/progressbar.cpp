@@ -316,11 +316,15 @@ void ProgressBar::ShapeWindow(int width, int height)
     // The shape only changes with the size and the rounding; building it again every
     // 100 ms would gain nothing.
     if (shapeSize_ != QSize(width, height) || shapeRounding_ != roundedValue_) {
-        const std::vector<int> insets = roundedRowInsets(width, height, roundedValue_, roundedValue_);
+        // A rounded window region leaves out the last column and row of the rectangle it
+        // is given, so the border, drawn on the rectangle one pixel smaller, is the
+        // window's outermost ring.
+        const int shapeWidth = width - 1, shapeHeight = height - 1;
+        const std::vector<int> insets = roundedRowInsets(shapeWidth, shapeHeight, roundedValue_, roundedValue_);
         QRegion shape;
-        for (int y = 0; y < height; ++y)
-            if (width - 2 * insets[y] > 0)
-                shape += QRect(insets[y], y, width - 2 * insets[y], 1);
+        for (int y = 0; y < shapeHeight; ++y)
+            if (shapeWidth - 2 * insets[y] > 0)
+                shape += QRect(insets[y], y, shapeWidth - 2 * insets[y], 1);
         shape_ = shape;
         shapeSize_ = QSize(width, height);
         shapeRounding_ = roundedValue_;
