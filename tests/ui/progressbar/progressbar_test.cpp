@@ -391,12 +391,19 @@ TEST_F(ProgressBarTest, UnusableStoredValuesFallBackToTheirDefaults)
     bag.WritePropertyAlways("Value", 70);
     bag.WritePropertyAlways("TextFont", 12);
     bag.WritePropertyAlways("Theme", 4);
+    // Numbers past the 32-bit range do not wrap round; colours may be unsigned.
+    bag.WritePropertyAlways("RoundedValue", qint64(4294967295));
+    bag.WritePropertyAlways("Min", qint64(3000000000));
+    bag.WritePropertyAlways("PBSCustomeColor1", qint64(0xFFFFFFFF));
     ProgressBar b(&window);
     b.resize(W, H);
     b.loadProperties(bag);
     EXPECT_EQ(b.Max(), 100);
     EXPECT_EQ(b.Value(), 70);
     EXPECT_EQ(b.Theme(), 4);
+    EXPECT_EQ(b.RoundedValue(), 5);
+    EXPECT_EQ(b.Min(), 0);
+    EXPECT_EQ(b.PBSCustomeColor1(), 0xFFFFFFFFu);
 }
 
 TEST_F(ProgressBarTest, FloatingBoxConfigurationShowsThePercentageCentred)
