@@ -217,13 +217,14 @@ void ProgressBar::UserControl_InitProperties()
 namespace {
 
 // Applies a stored number through its property write; a value that is not a 32-bit
-// number gives the default instead.
+// signed number (for colours, signed or unsigned) gives the default instead.
 template <class Setter>
-void readNumber(const PropertyBag& bag, const char* name, qint64 defaultValue, Setter set)
+void readNumber(const PropertyBag& bag, const char* name, qint64 defaultValue, Setter set,
+                qint64 highest = INT32_MAX)
 {
     bool ok = false;
     const qint64 v = bag.ReadProperty(name, defaultValue).toLongLong(&ok);
-    set(ok && v >= INT32_MIN && v <= UINT32_MAX ? v : defaultValue);
+    set(ok && v >= INT32_MIN && v <= highest ? v : defaultValue);
 }
 
 }  // namespace
@@ -240,15 +241,16 @@ void ProgressBar::UserControl_ReadProperties(const PropertyBag& bag)
     readNumber(bag, "TextStyle", 1, [this](qint64 v) { setTextStyle(int(v)); });
     readNumber(bag, "Orientations", 1, [this](qint64 v) { setOrientations(int(v)); });
     setText(bag.ReadProperty("Text", displayName()).toString());
-    readNumber(bag, "TextEffectColor", RGB(200, 200, 200), [this](qint64 v) { setTextEffectColor(Colour(v)); });
+    readNumber(
+        bag, "TextEffectColor", RGB(200, 200, 200), [this](qint64 v) { setTextEffectColor(Colour(v)); }, UINT32_MAX);
     readNumber(bag, "TextEffect", 1, [this](qint64 v) { setTextEffect(int(v)); });
     readNumber(bag, "TextAlignment", 5, [this](qint64 v) { setTextAlignment(int(v)); });
     const StoredFont ambientFont = StoredFont::fromQFont(ambient().font);
     const QVariant font = bag.ReadProperty("TextFont", QVariant::fromValue(ambientFont));
     setTextFont(font.typeId() == qMetaTypeId<StoredFont>() ? font.value<StoredFont>() : ambientFont);
-    readNumber(bag, "TextForeColor", 0, [this](qint64 v) { setTextForeColor(Colour(v)); });
-    readNumber(bag, "PBSCustomeColor2", 0, [this](qint64 v) { setPBSCustomeColor2(Colour(v)); });
-    readNumber(bag, "PBSCustomeColor1", 0, [this](qint64 v) { setPBSCustomeColor1(Colour(v)); });
+    readNumber(bag, "TextForeColor", 0, [this](qint64 v) { setTextForeColor(Colour(v)); }, UINT32_MAX);
+    readNumber(bag, "PBSCustomeColor2", 0, [this](qint64 v) { setPBSCustomeColor2(Colour(v)); }, UINT32_MAX);
+    readNumber(bag, "PBSCustomeColor1", 0, [this](qint64 v) { setPBSCustomeColor1(Colour(v)); }, UINT32_MAX);
 }
 
 void ProgressBar::UserControl_WriteProperties(PropertyBag& bag)
@@ -316,11 +318,15 @@ void ProgressBar::ShapeWindow(int width, int height)
     // The shape only changes with the size and the rounding; building it again every
     // 100 ms would gain nothing.
     if (shapeSize_ != QSize(width, height) || shapeRounding_ != roundedValue_) {
-        const std::vector<int> insets = roundedRowInsets(width, height, roundedValue_, roundedValue_);
+        // A rounded window region leaves out the last column and row of the rectangle it
+        // is given, so the border, drawn on the rectangle one pixel smaller, is the
+        // window's outermost ring.
+        const int shapeWidth = width - 1, shapeHeight = height - 1;
+        const std::vector<int> insets = roundedRowInsets(shapeWidth, shapeHeight, roundedValue_, roundedValue_);
         QRegion shape;
-        for (int y = 0; y < height; ++y)
-            if (width - 2 * insets[y] > 0)
-                shape += QRect(insets[y], y, width - 2 * insets[y], 1);
+        for (int y = 0; y < shapeHeight; ++y)
+            if (shapeWidth - 2 * insets[y] > 0)
+                shape += QRect(insets[y], y, shapeWidth - 2 * insets[y], 1);
         shape_ = shape;
         shapeSize_ = QSize(width, height);
         shapeRounding_ = roundedValue_;

@@ -221,15 +221,27 @@ bool mTextBox::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
+namespace {
+
+// Tab and Shift+Tab move the focus on; the text box raises no key event for them.
+bool movesFocus(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+}  // namespace
+
 bool mTextBox::txtMain_KeyPressEvent(QKeyEvent* event)
 {
-    if (forwarding_)
+    if (forwarding_ || movesFocus(event))
         return false;
     int keyCode = virtualKeyFromQt(event);
     int shift = shiftMaskFromQt(event->modifiers());
     emit KeyDown(keyCode, shift);
     const QString text = event->text();
-    if (text.isEmpty())
+    // X11 gives the Delete key the character DEL; it types nothing, so it has no KeyPress.
+    if (text.isEmpty() || event->key() == Qt::Key_Delete)
         return false;
     const int typed = text.front().unicode();
     int keyAscii = typed;
@@ -249,6 +261,10 @@ bool mTextBox::txtMain_KeyPressEvent(QKeyEvent* event)
 
 void mTextBox::txtMain_KeyReleaseEvent(QKeyEvent* event)
 {
+    // A held key repeats its KeyDown and KeyPress; KeyUp comes once, when it is let go.
+    // (X11 sends a release before every repeated press.)
+    if (event->isAutoRepeat() || movesFocus(event))
+        return;
     int keyCode = virtualKeyFromQt(event);
     int shift = shiftMaskFromQt(event->modifiers());
     emit KeyUp(keyCode, shift);

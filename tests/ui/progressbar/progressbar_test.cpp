@@ -123,12 +123,24 @@ TEST_F(ProgressBarTest, WindowIsARoundedRectangleAndTheBorderFollowsIt)
 {
     bar->setTheme(7);
     const QRegion shape = bar->mask();
-    EXPECT_EQ(shape.boundingRect(), QRect(0, 0, W, H));
+    // The region leaves out the last column and row: the window is 200 x 16 pixels.
+    EXPECT_EQ(shape.boundingRect(), QRect(0, 0, W - 1, H - 1));
     // A 5-pixel corner ellipse cuts the corner pixel of the first and the last row.
-    for (QPoint out : {QPoint(0, 0), QPoint(200, 0), QPoint(0, 16), QPoint(200, 16)})
+    for (QPoint out : {QPoint(0, 0), QPoint(199, 0), QPoint(0, 15), QPoint(199, 15), QPoint(200, 8),
+                       QPoint(100, 16), QPoint(200, 16)})
         EXPECT_FALSE(shape.contains(out)) << out.x() << "," << out.y();
-    for (QPoint in : {QPoint(1, 0), QPoint(0, 1), QPoint(199, 16), QPoint(200, 15), QPoint(100, 8)})
+    for (QPoint in : {QPoint(1, 0), QPoint(0, 1), QPoint(198, 15), QPoint(199, 14), QPoint(100, 8)})
         EXPECT_TRUE(shape.contains(in)) << in.x() << "," << in.y();
+    // The border is the window's outermost ring: every pixel of the shape next to a
+    // pixel outside it has the border colour.
+    for (int y = 0; y < H - 1; ++y)
+        for (int x = 0; x < W - 1; ++x) {
+            const bool edge = !shape.contains(QPoint(x - 1, y)) || !shape.contains(QPoint(x + 1, y))
+                           || !shape.contains(QPoint(x, y - 1)) || !shape.contains(QPoint(x, y + 1));
+            if (shape.contains(QPoint(x, y)) && edge) {
+                ASSERT_EQ(pixel(x, y), RGB(204, 62, 62)) << x << "," << y;
+            }
+        }
 
     // The border's rectangle is one pixel smaller: columns 0..199, rows 0..15.
     const Colour border = RGB(204, 62, 62);
@@ -143,7 +155,7 @@ TEST_F(ProgressBarTest, WindowIsARoundedRectangleAndTheBorderFollowsIt)
     EXPECT_TRUE(bar->mask().contains(QPoint(0, 4)));
 
     bar->setRoundedValue(0);
-    EXPECT_EQ(bar->mask(), QRegion(0, 0, W, H));
+    EXPECT_EQ(bar->mask(), QRegion(0, 0, W - 1, H - 1));
     EXPECT_EQ(pixel(0, 0), border);
 }
 
@@ -379,12 +391,19 @@ TEST_F(ProgressBarTest, UnusableStoredValuesFallBackToTheirDefaults)
     bag.WritePropertyAlways("Value", 70);
     bag.WritePropertyAlways("TextFont", 12);
     bag.WritePropertyAlways("Theme", 4);
+    // Numbers past the 32-bit range do not wrap round; colours may be unsigned.
+    bag.WritePropertyAlways("RoundedValue", qint64(4294967295));
+    bag.WritePropertyAlways("Min", qint64(3000000000));
+    bag.WritePropertyAlways("PBSCustomeColor1", qint64(0xFFFFFFFF));
     ProgressBar b(&window);
     b.resize(W, H);
     b.loadProperties(bag);
     EXPECT_EQ(b.Max(), 100);
     EXPECT_EQ(b.Value(), 70);
     EXPECT_EQ(b.Theme(), 4);
+    EXPECT_EQ(b.RoundedValue(), 5);
+    EXPECT_EQ(b.Min(), 0);
+    EXPECT_EQ(b.PBSCustomeColor1(), 0xFFFFFFFFu);
 }
 
 TEST_F(ProgressBarTest, FloatingBoxConfigurationShowsThePercentageCentred)

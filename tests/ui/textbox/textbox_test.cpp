@@ -193,6 +193,65 @@ TEST_F(TextBoxTest, KeyEventsArriveInOrderWithTheirCodes)
     EXPECT_EQ(box->Text(), "a5");
 }
 
+// Key events as the X server delivers them: a held key sends a release before every
+// repeated press, and the Delete key carries the character DEL.
+TEST_F(TextBoxTest, HeldKeysDeleteAndTabRaiseTheEventsOfAWindowsTextBox)
+{
+    struct Key {
+        QEvent::Type type;
+        Qt::Key key;
+        QString text;
+        bool repeat;
+    };
+    const QString del(QChar(0x7f));
+    const struct {
+        const char* what;
+        std::vector<Key> keys;
+        QStringList events;
+        QString text;
+    } cases[] = {
+        {"a held",
+         {{QEvent::KeyPress, Qt::Key_A, "a", false}, {QEvent::KeyRelease, Qt::Key_A, "a", true},
+          {QEvent::KeyPress, Qt::Key_A, "a", true}, {QEvent::KeyRelease, Qt::Key_A, "a", true},
+          {QEvent::KeyPress, Qt::Key_A, "a", true}, {QEvent::KeyRelease, Qt::Key_A, "a", false}},
+         {"KeyDown 65 0", "KeyPress 97", "Change", "KeyDown 65 0", "KeyPress 97", "Change", "KeyDown 65 0",
+          "KeyPress 97", "Change", "KeyUp 65 0"},
+         "12aaa"},
+        {"Delete",
+         {{QEvent::KeyPress, Qt::Key_Delete, del, false}, {QEvent::KeyRelease, Qt::Key_Delete, del, false}},
+         {"KeyDown 46 0", "Change", "KeyUp 46 0"},
+         "1"},
+        {"Tab",
+         {{QEvent::KeyPress, Qt::Key_Tab, "\t", false}, {QEvent::KeyRelease, Qt::Key_Tab, "\t", false}},
+         {},
+         "12"},
+    };
+    QLineEdit next(&window);
+    next.setGeometry(150, 30, 50, 20);
+    next.show();
+    QApplication::setActiveWindow(&window);
+    EventLog log;
+    log.attach(box);
+    // A handler that lets only digits (and a) through, as number boxes do.
+    QObject::connect(box, &mTextBox::KeyPress, [](int& keyAscii) {
+        if (keyAscii != 'a' && (keyAscii < '0' || keyAscii > '9'))
+            keyAscii = 0;
+    });
+    for (const auto& c : cases) {
+        box->setText("12");
+        box->setFocus();
+        box->textBox()->setCursorPosition(c.keys.front().key == Qt::Key_Delete ? 1 : 2);
+        log.entries.clear();
+        for (const Key& k : c.keys) {
+            QKeyEvent event(k.type, k.key, Qt::NoModifier, k.text, k.repeat);
+            QCoreApplication::sendEvent(box->textBox(), &event);
+        }
+        EXPECT_EQ(log.entries, c.events) << c.what << ": " << log.entries.join(", ").toStdString();
+        EXPECT_EQ(box->Text(), c.text) << c.what;
+    }
+    EXPECT_TRUE(next.hasFocus()) << "Tab moves the focus on";
+}
+
 TEST_F(TextBoxTest, KeyPressHandlerCancelsOrReplacesTheCharacter)
 {
     QObject::connect(box, &mTextBox::KeyPress, [](int& keyAscii) {
