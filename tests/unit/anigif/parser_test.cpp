@@ -230,6 +230,7 @@ TEST(GifStreamParser, ColourTableNeedsOneByteBeyondIt)
     global.header("GIF89a", 10, 10, 2);  // the table's last byte is the stream's last byte
     GifStreamIndex index;
     EXPECT_EQ(parse(global, index), 0);
+    EXPECT_EQ(index.ColorTables[0][ColorCountSlot], 0u) << "the table is not read";
     global.raw({0x3B});
     EXPECT_EQ(parse(global, index), 0);
     EXPECT_EQ(index.ColorTables[0][ColorCountSlot], 4u);
