@@ -3,6 +3,7 @@
 #include "lzwdecoder.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 namespace anigif {
@@ -34,7 +35,9 @@ bool CreateFrameStrip(const GifStreamIndex& index, int frameCount, FrameStrip& s
         height = std::max<int64_t>(height, index.Frames[static_cast<size_t>(k)].Height);
     }
     const int64_t stride = (width + 3) & ~int64_t(3);
-    if (uint64_t(stride) * uint64_t(height) > MaxStripBytes)
+    // Frames of height 0 cost no bytes but still add their widths; the columns must stay ints.
+    if (stride > std::numeric_limits<int32_t>::max() ||
+        uint64_t(stride) * uint64_t(height) > MaxStripBytes)
         return false;
     try {
         strip.Pixels.assign(static_cast<size_t>(stride * height), 0);

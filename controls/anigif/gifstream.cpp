@@ -1,7 +1,6 @@
 #include "gifstream.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 namespace anigif {
@@ -9,6 +8,11 @@ namespace {
 
 // Raised when a read needs bytes the stream does not have; it ends parsing, never the caller.
 struct EndOfGifData {};
+
+// The signature and the loop extension's name are ASCII whatever the user's locale: a Turkish
+// locale's tolower('I') is not 'i', which would refuse every "GIF89a".
+int asciiLower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+int asciiUpper(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 
 class GifStreamParser {
 public:
@@ -113,7 +117,7 @@ int GifStreamParser::ParseGifStream()
     index_.ColorTables.resize(1, ColorTable{});
     ReadPos = 1;
     ReadGifBytes(6);
-    if (!workBytesEqual("gif89a", ::tolower) && !workBytesEqual("gif87a", ::tolower))
+    if (!workBytesEqual("gif89a", asciiLower) && !workBytesEqual("gif87a", asciiLower))
         return 0;
 
     try {
@@ -169,7 +173,7 @@ void GifStreamParser::readApplicationExtension()
 {
     const uint8_t blockSize = ReadGifByte();
     ReadGifBytes(blockSize);
-    if (workBytesEqual("NETSCAPE2.0", ::toupper)) {
+    if (workBytesEqual("NETSCAPE2.0", asciiUpper)) {
         if (ReadGifByte() == 3) {
             ReadPos += 1;  // sub-block id
             index_.Loops = ReadGifWord();

@@ -193,6 +193,21 @@ TEST(FrameStripDecoding, HugeDeclaredFramesAreRefusedNotAllocated)
     EXPECT_TRUE(strip.empty());
 }
 
+TEST(FrameStripDecoding, StripWiderThanItsColumnsCanCountIsRefused)
+{
+    // 32769 empty frames 65535 wide: no pixel, but columns beyond 2^31.
+    GifBuilder gif;
+    gif.header();
+    for (int i = 0; i < 32769; ++i)
+        gif.image(0, 0, 65535, 0);
+    GifStreamIndex index;
+    ASSERT_EQ(ParseGifStream(gif.bytes, index), 32769);
+    FrameStrip strip;
+    EXPECT_FALSE(CreateFrameStrip(index, 32769, strip));
+    EXPECT_TRUE(CreateFrameStrip(index, 32768, strip));
+    EXPECT_EQ(strip.Width, 32768 * 65535);
+}
+
 TEST(FrameStripDecoding, SeedFilesDecodeLikeGiflib)
 {
     namespace fs = std::filesystem;

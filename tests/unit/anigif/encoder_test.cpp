@@ -139,8 +139,12 @@ TEST(GifEncoder, FullTableClearsAtWidthTwelveAndGoesOnAtNine)
             EXPECT_EQ(codes[i + 1].second, 9);
         }
     EXPECT_GE(clears, 2);
-    for (size_t p = 13 + 768 + 11; gif[p] != 0; p += gif[p] + 1)
+    for (size_t p = 13 + 768 + 11; gif[p] != 0; p += gif[p] + 1) {
         ASSERT_LE(gif[p], 254) << "sub-blocks hold at most 254 bytes";
+        if (gif[p + gif[p] + 1] != 0) {
+            ASSERT_EQ(gif[p], 254) << "only the last sub-block is shorter";
+        }
+    }
     const OracleGif oracle = DecodeWithGiflib(gif);
     ASSERT_TRUE(oracle.ok);
     EXPECT_EQ(oracle.frames[0].indices, noise);

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 using namespace anigif;
 
 namespace {
@@ -29,6 +35,35 @@ TEST(GifStreamParser, SignatureCaseMattersNotButVersionDoes)
         GifStreamIndex index;
         EXPECT_EQ(parse(gif, index), c.frames) << c.signature;
     }
+}
+
+// The program runs in the user's locale. In Turkish, tolower('I') is not 'i' (and toupper('i')
+// not 'I'), yet the signature and the loop extension's name are plain ASCII.
+TEST(GifStreamParser, SignatureIgnoresTheUsersLocale)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(ANIGIF_FIXTURE_DIR) / "locales";
+    const std::string name = "tr_TR.UTF-8";
+    if (!fs::exists(dir / name)) {
+        fs::create_directories(dir);
+        const std::string command =
+            "localedef -i tr_TR -f UTF-8 '" + (dir / name).string() + "' >/dev/null 2>&1";
+        (void)std::system(command.c_str());
+    }
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    const bool turkish = std::setlocale(LC_ALL, name.c_str()) != nullptr;
+    const bool foldsDifferently = turkish && std::tolower('I') != 'i';
+
+    GifBuilder gif;
+    gif.header("GIF89a").netscape("NETSCAPE2.0", 3, 4).image(0, 0, 2, 1).trailer();
+    GifStreamIndex index;
+    const int frames = parse(gif, index);
+    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LOCPATH");
+    if (!foldsDifferently)
+        GTEST_SKIP() << "no Turkish locale could be built here (localedef, Debian package locales)";
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(index.Loops, 4);
 }
 
 TEST(GifStreamParser, StreamsWithoutImagesYieldNothing)
@@ -195,6 +230,7 @@ TEST(GifStreamParser, ColourTableNeedsOneByteBeyondIt)
     global.header("GIF89a", 10, 10, 2);  // the table's last byte is the stream's last byte
     GifStreamIndex index;
     EXPECT_EQ(parse(global, index), 0);
+    EXPECT_EQ(index.ColorTables[0][ColorCountSlot], 0u) << "the table is not read";
     global.raw({0x3B});
     EXPECT_EQ(parse(global, index), 0);
     EXPECT_EQ(index.ColorTables[0][ColorCountSlot], 4u);
