@@ -87,8 +87,7 @@ void Timer::onExpired()
     uint64_t expirations = 0;
     if (::read(clock_->fd, &expirations, sizeof expirations) != sizeof expirations || expirations == 0)
         return;
-    // Like the system's timer messages, late periods fold into one tick; they are counted.
-    missed_ += expirations - 1;
+    // Like the system's timer messages, periods missed while the thread was busy fold into one tick.
     if (enabled_ && interval_ > 0)
         emit fired();
 #endif

@@ -19,9 +19,6 @@ public:
     int Interval() const { return interval_; }
     void setInterval(int ms);
 
-    // How many periods passed without a tick because the thread was busy.
-    quint64 missedPeriods() const { return missed_; }
-
 signals:
     // The Timer event.
     void fired();
@@ -34,5 +31,4 @@ private:
     std::unique_ptr<Clock> clock_;
     bool enabled_;
     int interval_;
-    quint64 missed_ = 0;
 };

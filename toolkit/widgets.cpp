@@ -7,11 +7,6 @@ QColor colorFromBgr(quint32 bgr)
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-quint32 bgrFromColor(const QColor& color)
-{
-    return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
-}
-
 Label::Label(const QString& caption, QWidget* parent)
     : QLabel(caption, parent), caption_(caption), frameLimiter_(new QTimer(this))
 {

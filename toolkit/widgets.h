@@ -49,11 +49,9 @@ class TextBox : public QLineEdit {
 public:
     explicit TextBox(QWidget* parent = nullptr) : QLineEdit(parent) {}
     QString Text() const { return text(); }
-    void setTextValue(const QString& t) { setText(t); }
     bool Locked() const { return isReadOnly(); }
     void setLocked(bool locked) { setReadOnly(locked); }
 };
 
 // 0x00BBGGRR (red in the low byte) as a colour; the high byte is ignored.
 QColor colorFromBgr(quint32 bgr);
-quint32 bgrFromColor(const QColor& color);
