@@ -138,18 +138,23 @@ void Form1::Form_Unload(bool&)
 void Form1::StartClicking()
 {
     const QString text = mTextBox3->Text();
-    if (text.isEmpty()) {
-        MsgBox(this, "请输入鼠标点击频率！", MsgInformation, "错误");
-        return;
-    }
-    const auto interval = textToNumber(text);
-    if (!interval || *interval < 1 || *interval > 5000) {
-        MsgBox(this, "鼠标频率应该设置在1-5000范围内！", MsgInformation, "范围错误");
+    if (const auto refusal = checkInterval(text)) {
+        MsgBox(this, refusal->text, MsgInformation, refusal->title());
         return;
     }
     Timer1->setEnabled(true);
-    Timer1->setInterval(*toInt32RoundHalfEven(*interval));  // 1 to 5000 always converts
+    Timer1->setInterval(*textToInt32(text));  // 1 to 5000 always converts
     lumobutton1->setEnabled(false);
+}
+
+std::optional<Refusal> Form1::checkInterval(const QString& text)
+{
+    if (text.isEmpty())
+        return Refusal{Refusal::MissingInput, "请输入鼠标点击频率！"};
+    const auto interval = textToNumber(text);
+    if (!interval || *interval < 1 || *interval > 5000)
+        return Refusal{Refusal::OutOfRange, "鼠标频率应该设置在1-5000范围内！"};
+    return std::nullopt;
 }
 
 void Form1::StopClicking()

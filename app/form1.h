@@ -3,8 +3,10 @@
 // controls the other windows reach into.
 
 #include "form.h"
+#include "refusal.h"
 
 #include <cstdint>
+#include <optional>
 
 class CheckBox;
 class Image;
@@ -23,6 +25,8 @@ public:
     void StartClicking();
     void StopClicking();
     int32_t ClickCount = 0;
+    // What StartClicking would refuse in this interval text; nothing when it starts.
+    static std::optional<Refusal> checkInterval(const QString& text);
 
     // Controls, named as the other windows know them.
     Image* Image1;

@@ -1,13 +1,17 @@
+#include "commandline.h"
 #include "desktop.h"
 #include "form.h"
 #include "form1.h"
 #include "fonts.h"
+#include "remotecontrol.h"
 #include "toolkitquiet.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    if (const auto exitCode = runCommandLine(argc, argv))
+        return *exitCode;  // answered, or acted on the running copy
     // Qt's own event dispatcher wakes with less work per event than the GLib one, which
     // counts at a thousand timer ticks a second.
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
@@ -20,5 +24,6 @@ int main(int argc, char* argv[])
     setDesktopInput(createInputBackend());
     quietToolkitPointerButtonNotices();
     FormInstance<Form1>::get().Show();
+    (new RemoteControl(FormInstance<Form1>::get()))->registerOnSessionBus();  // dies with the window
     return app.exec();
 }

@@ -1,0 +1,187 @@
+#include "commandline.h"
+
+#include "remotecontrol.h"
+#include "remotecontrolproxy.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <cstdio>
+
+namespace {
+
+constexpr int ExitRefused = 1;
+constexpr int ExitMistake = 2;
+constexpr int CallTimeoutMs = 10000;
+
+// Options the toolkit itself reads on a plain start (and takes out before the windows see
+// them): known here so that they are not taken for mistakes.
+void addToolkitOptions(QCommandLineParser& parser)
+{
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                             "qwindowicon", "qwindowtitle", "display", "geometry", "style", "stylesheet",
+                             "session", "name", "title", "visual"}) {
+        QCommandLineOption option(name, {}, "value");
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption option(name);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+CommandLine command(CommandLine::Action action, const QString& interval = {})
+{
+    CommandLine line;
+    line.action = action;
+    line.interval = interval;
+    return line;
+}
+
+CommandLine mistake(const QString& what)
+{
+    CommandLine line;
+    line.action = CommandLine::Mistake;
+    line.mistake = what;
+    return line;
+}
+
+void printTo(FILE* stream, const QString& text)
+{
+    std::fputs(qPrintable(text), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+CommandLineParser::CommandLineParser()
+    : help_({"h", "help"}, "显示本帮助并退出。")
+    , version_({"v", "version"}, "显示版本并退出。")
+    , start_("start", "让正在运行的程序开始点击。")
+    , interval_("interval", "与 --start 一起：点击间隔（1-5000 毫秒）；不给则用窗口中的值。", "MS")
+    , stop_("stop", "让正在运行的程序停止点击并解锁鼠标。")
+    , status_("status", "显示正在运行的程序的状态和已点击的次数。")
+{
+    parser_.setApplicationDescription("ZorvikPelvano 鼠标连点器。不带参数时打开主窗口；"
+                                      "命令作用于已经运行的程序。");
+    parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const QCommandLineOption* option : {&help_, &version_, &start_, &interval_, &stop_, &status_})
+        parser_.addOption(*option);
+    addToolkitOptions(parser_);
+}
+
+CommandLine CommandLineParser::parse(const QStringList& arguments)
+{
+    if (!parser_.parse(arguments))
+        return mistake(parser_.errorText());
+    return commandFromOptions();
+}
+
+CommandLine CommandLineParser::commandFromOptions() const
+{
+    if (parser_.isSet(help_))
+        return command(CommandLine::Help);
+    if (parser_.isSet(version_))
+        return command(CommandLine::Version);
+    if (!parser_.positionalArguments().isEmpty())
+        return mistake("Unexpected argument '" + parser_.positionalArguments().first() + "'.");
+    const int actions = parser_.isSet(start_) + parser_.isSet(stop_) + parser_.isSet(status_);
+    if (actions > 1)
+        return mistake("Give one of --start, --stop and --status at a time.");
+    if (parser_.isSet(interval_) && !parser_.isSet(start_))
+        return mistake("--interval goes with --start.");
+    if (parser_.isSet(start_))
+        return command(CommandLine::Start, parser_.value(interval_));
+    if (parser_.isSet(stop_))
+        return command(CommandLine::Stop);
+    if (parser_.isSet(status_))
+        return command(CommandLine::Status);
+    return command(CommandLine::PlainStart);
+}
+
+namespace {
+
+// The bus answered with an error: no copy holds the name, or the copy refused.
+int reportError(const QDBusError& error)
+{
+    if (error.type() == QDBusError::ServiceUnknown || error.name() == "org.freedesktop.DBus.Error.NameHasNoOwner") {
+        printTo(stderr, "zorvikpelvano: ZorvikPelvano 没有在运行 (no running copy found on the session bus).\n");
+        return ExitRefused;
+    }
+    printTo(stderr, "zorvikpelvano: " + error.message() + "\n");
+    return ExitRefused;
+}
+
+int waitFor(QDBusPendingReply<> reply)
+{
+    reply.waitForFinished();
+    return reply.isError() ? reportError(reply.error()) : 0;
+}
+
+int printStatus(QDBusConnection bus)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(remote::ServiceName, remote::ObjectPath,
+                                                       "org.freedesktop.DBus.Properties", "GetAll");
+    call << remote::InterfaceName;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, CallTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return reportError(QDBusError(reply));
+    const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().value(0));
+    QString text;
+    for (const char* name : {"Clicking", "Locked", "Interval", "ClickCount"}) {
+        const QVariant value = properties.value(name);
+        text += QString("%1: %2\n").arg(name, value.typeId() == QMetaType::Bool ? (value.toBool() ? "true" : "false")
+                                                                              : value.toString());
+    }
+    printTo(stdout, text);
+    return 0;
+}
+
+int actOnRunningCopy(const CommandLine& command)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        printTo(stderr, "zorvikpelvano: 没有 D-Bus 会话总线，无法找到正在运行的程序 "
+                        "(no D-Bus session bus to reach the running copy).\n");
+        return ExitRefused;
+    }
+    if (command.action == CommandLine::Status)
+        return printStatus(bus);
+    RemoteControlProxy proxy(remote::ServiceName, remote::ObjectPath, bus);
+    proxy.setTimeout(CallTimeoutMs);
+    if (command.action == CommandLine::Start)
+        return waitFor(proxy.StartClicking(command.interval));
+    return waitFor(proxy.StopClicking());
+}
+
+}  // namespace
+
+std::optional<int> runCommandLine(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    CommandLineParser parser;
+    const CommandLine command = parser.parse(arguments);
+    if (command.action == CommandLine::PlainStart)
+        return std::nullopt;
+
+    QCoreApplication app(argc, argv);  // for the help text's program name and the bus
+    switch (command.action) {
+    case CommandLine::Help:
+        printTo(stdout, parser.helpText());
+        return 0;
+    case CommandLine::Version:
+        printTo(stdout, QString("zorvikpelvano %1\n").arg(FileVersion));
+        return 0;
+    case CommandLine::Mistake:
+        printTo(stderr, "zorvikpelvano: " + command.mistake + "\nTry 'zorvikpelvano --help'.\n");
+        return ExitMistake;
+    default:
+        return actOnRunningCopy(command);
+    }
+}
