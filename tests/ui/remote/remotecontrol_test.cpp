@@ -1,0 +1,129 @@
+// The remote control's operations on an in-process main window: the same checks as the
+// window's own start, refusals as results instead of message boxes, and the count signal
+// held to ten a second. The bus itself is exercised end to end.
+#include "desktop.h"
+#include "form1.h"
+#include "lumobutton.h"
+#include "messagebox.h"
+#include "mtextbox.h"
+#include "remotecontrol.h"
+#include "timer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Recording : InputBackend {
+    int clicks = 0;
+    void leftClick() override { ++clicks; }
+    void setCursorPos(ScreenPoint) override {}
+    ScreenPoint cursorPos() override { return {}; }
+    int mouseButtonCount() override { return 3; }
+    int screenWidth() override { return 1024; }
+    int screenHeight() override { return 768; }
+};
+
+class RemoteControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setDesktopInput(std::make_unique<Recording>());
+        setMsgBoxObserver([this](const QString& text, MsgBoxIcon, const QString&) { boxes << text; });
+        form = new Form1;
+        form->Load();
+        remote = new RemoteControl(*form);
+    }
+    void TearDown() override
+    {
+        setMsgBoxObserver({});
+        delete form;  // takes the remote control with it
+        setDesktopInput(nullptr);
+    }
+
+    Form1* form = nullptr;
+    RemoteControl* remote = nullptr;
+    QStringList boxes;
+};
+
+struct Refused {
+    const char* interval;  // as sent
+    const char* inBox;     // what the window's box held
+    Refusal::Kind kind;
+    const char* text;
+};
+
+}  // namespace
+
+TEST_F(RemoteControlTest, RefusesWhatTheStartButtonRefusesWithoutAMessageBox)
+{
+    const Refused cases[] = {
+        {"", "", Refusal::MissingInput, "请输入鼠标点击频率！"},
+        {"0", "", Refusal::OutOfRange, "鼠标频率应该设置在1-5000范围内！"},
+        {"5001", "10", Refusal::OutOfRange, "鼠标频率应该设置在1-5000范围内！"},
+        {"-3", "10", Refusal::OutOfRange, "鼠标频率应该设置在1-5000范围内！"},
+        {"abc", "10", Refusal::OutOfRange, "鼠标频率应该设置在1-5000范围内！"},
+        {"", "abc", Refusal::OutOfRange, "鼠标频率应该设置在1-5000范围内！"},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(std::string(c.interval) + " / box " + c.inBox);
+        form->mTextBox3->setText(c.inBox);
+        const auto refusal = remote->startClicking(c.interval);
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(refusal->kind, c.kind);
+        EXPECT_EQ(refusal->text, c.text);
+        EXPECT_EQ(form->mTextBox3->Text(), c.inBox) << "a refused interval changed the box";
+        EXPECT_FALSE(remote->Clicking());
+        EXPECT_TRUE(form->lumobutton1->isEnabled());
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(remote::errorName(Refusal::MissingInput), remote::InterfaceName + ".Error.MissingInput");
+}
+
+TEST_F(RemoteControlTest, StartsWithTheGivenIntervalOrTheBoxes)
+{
+    EXPECT_FALSE(remote->startClicking("2.5"));
+    EXPECT_TRUE(remote->Clicking());
+    EXPECT_EQ(remote->Interval(), 2);  // halves go to the even neighbour, as from the box
+    EXPECT_EQ(form->mTextBox3->Text(), "2.5");
+    EXPECT_FALSE(form->lumobutton1->isEnabled());
+
+    // While clicking, a new interval applies and the count goes on; an empty one keeps the box's.
+    form->Timer1_Timer();
+    EXPECT_FALSE(remote->startClicking("5000"));
+    EXPECT_EQ(remote->Interval(), 5000);
+    form->mTextBox3->setText("40");
+    EXPECT_FALSE(remote->startClicking(""));
+    EXPECT_EQ(remote->Interval(), 40);
+    EXPECT_EQ(remote->ClickCount(), 1);
+
+    // A refusal while clicking leaves the engine running as it was.
+    EXPECT_TRUE(remote->startClicking("0"));
+    EXPECT_TRUE(remote->Clicking());
+    EXPECT_EQ(remote->Interval(), 40);
+
+    remote->StopClicking();
+    EXPECT_FALSE(remote->Clicking());
+    EXPECT_FALSE(remote->Locked());
+    EXPECT_TRUE(form->lumobutton1->isEnabled());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(RemoteControlTest, CountSignalIsHeldToTenASecondAndEndsOnTheLastCount)
+{
+    QSignalSpy counts(remote, &RemoteControl::ClickCountChanged);
+    ASSERT_FALSE(remote->startClicking("1"));
+    form->Timer1->setEnabled(false);  // the test ticks by hand
+    // A burst of ticks with no event loop in between: the first count goes out at once,
+    // the others wait for the hold to run down.
+    for (int i = 0; i < 100; ++i)
+        emit form->Timer1->fired();
+    ASSERT_EQ(counts.size(), 1);
+    EXPECT_EQ(counts.at(0).at(0).toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(counts.size(), 2, 5000);
+    EXPECT_EQ(counts.at(1).at(0).toInt(), 100);
+    // Nothing more to tell: no further signal.
+    QTest::qWait(300);
+    EXPECT_EQ(counts.size(), 2);
+}
