@@ -28,6 +28,10 @@ public:
     // What StartClicking would refuse in this interval text; nothing when it starts.
     static std::optional<Refusal> checkInterval(const QString& text);
 
+    // The cursor lock: holds the cursor on the typed point until StopClicking. window is
+    // the window whose tray icon shows the warning balloon, tooltip that icon's tooltip.
+    void LockToPoint(QWidget* window, const QString& tooltip);
+
     // Controls, named as the other windows know them.
     Image* Image1;
     Label* Label8;
@@ -62,6 +66,9 @@ public:
     void Timer1_Timer();
     void Timer2_Timer();
     void Check1_Click();
+    void lumobutton3_Click();
+    void Image3_Click();
+    void Timer3_Timer();
 
 protected:
     void Form_Load() override;
@@ -72,4 +79,6 @@ private:
     void loadStoredProperties();
     void createTimers();
     void bindEvents();
+    bool pointTyped() const;
+    void moveCursorToTypedPoint();
 };
