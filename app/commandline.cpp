@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "conversions.h"
 #include "remotecontrol.h"
 #include "remotecontrolproxy.h"
 
@@ -64,13 +65,15 @@ CommandLineParser::CommandLineParser()
     , start_("start", "让正在运行的程序开始点击。")
     , interval_("interval", "与 --start 一起：点击间隔（1-5000 毫秒）；不给则用窗口中的值。", "MS")
     , stop_("stop", "让正在运行的程序停止点击并解锁鼠标。")
+    , lock_("lock", "让正在运行的程序把鼠标锁定在 X Y（屏幕像素），直到 --stop。")
     , status_("status", "显示正在运行的程序的状态和已点击的次数。")
 {
     parser_.setApplicationDescription("ZorvikPelvano 鼠标连点器。不带参数时打开主窗口；"
                                       "命令作用于已经运行的程序。");
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const QCommandLineOption* option : {&help_, &version_, &start_, &interval_, &stop_, &status_})
+    for (const QCommandLineOption* option : {&help_, &version_, &start_, &interval_, &stop_, &lock_, &status_})
         parser_.addOption(*option);
+    parser_.addPositionalArgument("X Y", "与 --lock 一起：锁定的坐标。", "[X Y]");
     addToolkitOptions(parser_);
 }
 
@@ -87,11 +90,13 @@ CommandLine CommandLineParser::commandFromOptions() const
         return command(CommandLine::Help);
     if (parser_.isSet(version_))
         return command(CommandLine::Version);
+    const int actions = parser_.isSet(start_) + parser_.isSet(stop_) + parser_.isSet(lock_) + parser_.isSet(status_);
+    if (actions > 1)
+        return mistake("Give one of --start, --stop, --lock and --status at a time.");
+    if (parser_.isSet(lock_))
+        return lockFromArguments();
     if (!parser_.positionalArguments().isEmpty())
         return mistake("Unexpected argument '" + parser_.positionalArguments().first() + "'.");
-    const int actions = parser_.isSet(start_) + parser_.isSet(stop_) + parser_.isSet(status_);
-    if (actions > 1)
-        return mistake("Give one of --start, --stop and --status at a time.");
     if (parser_.isSet(interval_) && !parser_.isSet(start_))
         return mistake("--interval goes with --start.");
     if (parser_.isSet(start_))
@@ -101,6 +106,22 @@ CommandLine CommandLineParser::commandFromOptions() const
     if (parser_.isSet(status_))
         return command(CommandLine::Status);
     return command(CommandLine::PlainStart);
+}
+
+// X and Y are read as the point boxes read them (12.5 is 12, 13.5 is 14).
+CommandLine CommandLineParser::lockFromArguments() const
+{
+    const QStringList point = parser_.positionalArguments();
+    if (point.size() != 2)
+        return mistake("--lock takes two numbers, X and Y.");
+    const auto x = textToInt32(point[0]);
+    const auto y = textToInt32(point[1]);
+    if (!x || !y)
+        return mistake("X and Y of --lock must be numbers (screen pixels).");
+    CommandLine line = command(CommandLine::Lock);
+    line.x = *x;
+    line.y = *y;
+    return line;
 }
 
 namespace {
@@ -155,6 +176,8 @@ int actOnRunningCopy(const CommandLine& command)
     proxy.setTimeout(CallTimeoutMs);
     if (command.action == CommandLine::Start)
         return waitFor(proxy.StartClicking(command.interval));
+    if (command.action == CommandLine::Lock)
+        return waitFor(proxy.LockToPoint(command.x, command.y));
     return waitFor(proxy.StopClicking());
 }
 

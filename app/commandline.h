@@ -11,9 +11,10 @@
 inline constexpr const char* FileVersion = "3.00";  // the captions say 4.0
 
 struct CommandLine {
-    enum Action { PlainStart, Help, Version, Start, Stop, Status, Mistake };
+    enum Action { PlainStart, Help, Version, Start, Stop, Lock, Status, Mistake };
     Action action = PlainStart;
     QString interval;  // Start: milliseconds as typed; empty keeps the interval box's text
+    int x = 0, y = 0;  // Lock: the point, in screen pixels
     QString mistake;   // Mistake: what is wrong, for standard error
 };
 
@@ -26,9 +27,10 @@ public:
 
 private:
     CommandLine commandFromOptions() const;
+    CommandLine lockFromArguments() const;
 
     QCommandLineParser parser_;
-    QCommandLineOption help_, version_, start_, interval_, stop_, status_;
+    QCommandLineOption help_, version_, start_, interval_, stop_, lock_, status_;
 };
 
 // Handles everything but a plain start and returns the exit code: 0 done, 1 refused or no

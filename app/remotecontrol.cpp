@@ -89,6 +89,14 @@ void RemoteControl::StopClicking()
     form_.StopClicking();
 }
 
+void RemoteControl::LockToPoint(int x, int y)
+{
+    // The point goes where the user types it, and the lock reads it from there on every tick.
+    form_.mTextBox1->setText(QString::number(x));
+    form_.mTextBox2->setText(QString::number(y));
+    form_.LockToPoint(&form_, "PelvanoV3.0");  // as the lock image does
+}
+
 void RemoteControl::replyRefusal(const std::optional<Refusal>& refusal)
 {
     if (refusal && calledFromDBus())

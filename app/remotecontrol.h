@@ -46,6 +46,7 @@ public:
 public slots:
     void StartClicking(const QString& interval);
     void StopClicking();
+    void LockToPoint(int x, int y);
 
 signals:
     void ClickCountChanged(int count);

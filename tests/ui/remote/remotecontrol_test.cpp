@@ -6,6 +6,7 @@
 #include "lumobutton.h"
 #include "messagebox.h"
 #include "mtextbox.h"
+#include "recordingtray.h"
 #include "remotecontrol.h"
 #include "timer.h"
 
@@ -42,6 +43,7 @@ protected:
         setDesktopInput(nullptr);
     }
 
+    RecordingTray tray;
     Form1* form = nullptr;
     RemoteControl* remote = nullptr;
     QStringList boxes;
@@ -126,4 +128,17 @@ TEST_F(RemoteControlTest, CountSignalIsHeldToTenASecondAndEndsOnTheLastCount)
     // Nothing more to tell: no further signal.
     QTest::qWait(300);
     EXPECT_EQ(counts.size(), 2);
+}
+
+TEST_F(RemoteControlTest, LocksToThePointItWritesIntoTheBoxes)
+{
+    remote->LockToPoint(100, -20);
+    EXPECT_EQ(form->mTextBox1->Text(), "100");
+    EXPECT_EQ(form->mTextBox2->Text(), "-20");
+    EXPECT_TRUE(remote->Locked());
+    EXPECT_FALSE(remote->Clicking());
+    EXPECT_EQ(tray.balloonCount(), 1) << "the lock image's warning balloon";
+    remote->StopClicking();
+    EXPECT_FALSE(remote->Locked());
+    EXPECT_TRUE(boxes.isEmpty());
 }

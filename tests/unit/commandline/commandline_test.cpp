@@ -10,6 +10,7 @@ struct Case {
     QStringList arguments;  // after the program's name
     CommandLine::Action action;
     QString interval = {};
+    int x = 0, y = 0;
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -35,6 +36,8 @@ TEST_P(CommandLineTest, ReadsWhatIsAsked)
     const CommandLine line = CommandLineParser().parse(QStringList{"zorvikpelvano"} + c.arguments);
     EXPECT_EQ(line.action, c.action) << c.arguments.join(' ').toStdString() << ": " << line.mistake.toStdString();
     EXPECT_EQ(line.interval, c.interval);
+    EXPECT_EQ(line.x, c.x);
+    EXPECT_EQ(line.y, c.y);
     EXPECT_EQ(line.action == CommandLine::Mistake, !line.mistake.isEmpty());
 }
 
@@ -53,6 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Checked by the running copy, which gives the interval box's message.
         Case{{"--start", "--interval", "abc"}, CommandLine::Start, "abc"},
         Case{{"--stop"}, CommandLine::Stop}, Case{{"--status"}, CommandLine::Status},
+        Case{{"--lock", "100", "200"}, CommandLine::Lock, {}, 100, 200},
+        // Read as the point boxes read them: halves to the even neighbour.
+        Case{{"100", "--lock", "13.5"}, CommandLine::Lock, {}, 100, 14},
+        Case{{"--lock", "--", "-5", "12.5"}, CommandLine::Lock, {}, -5, 12},
+        Case{{"--lock", "100"}, CommandLine::Mistake}, Case{{"--lock", "1", "2", "3"}, CommandLine::Mistake},
+        Case{{"--lock", "x", "2"}, CommandLine::Mistake}, Case{{"--lock", "1", "99999999999"}, CommandLine::Mistake},
+        Case{{"--lock", "1", "2", "--start"}, CommandLine::Mistake},
         Case{{"--bogus"}, CommandLine::Mistake}, Case{{"-x"}, CommandLine::Mistake},
         Case{{"--start", "--stop"}, CommandLine::Mistake},
         Case{{"--status", "--stop"}, CommandLine::Mistake},
