@@ -8,7 +8,8 @@
 // property changes; the mouse, keyboard, focus and holding-window activation move the state.
 //
 // The files of this control: lumobutton.cpp (properties, persistence, life cycle),
-// lumobutton_paint.cpp (RedrawButton, the faces and the content layer),
+// lumobutton_paint.cpp (RedrawButton, the themed and rounded faces, the content layer),
+// lumobutton_faces.cpp (the other eleven faces),
 // lumobutton_input.cpp (mouse, keys, access keys, focus, the holding-window hook).
 //
 // Running without a visual style: set the environment variable ZP_NO_VISUAL_STYLE=1 and
@@ -188,6 +189,17 @@ private:
     void ApplyWindowShape();
     void DrawThemedFace(int state);
     void DrawRoundedFace(int state);
+    // the other faces (lumobutton_faces.cpp)
+    void DrawEdgeFace(int state);
+    void DrawBlueGlassFace(int state);
+    void DrawFlatHighlightFace(int state);
+    void DrawOrangeGlowFace(int state);
+    void DrawSilverBarFace(int state);
+    void DrawSkyHoverFace(int state);
+    void DrawGelFace(int state);
+    void DrawShadedRoundFace(int state);
+    void DrawGlossFace(int state);
+    bool isChecked() const { return mode_ != PushButton && value_; }
     void DrawContent();
     void PlacePicture();
     void DrawCaptionText(const Box& box, quint32 color, int dx, int dy);

@@ -17,32 +17,7 @@ using namespace ButtonDrawing;
 
 namespace {
 
-int roundHalfEven(double v) { return int(std::nearbyint(v)); }
-
 quint32 grayText() { return GetSysColor(SysColor::COLOR_GRAYTEXT); }
-
-// The dotted focus rectangle: every other pixel of the outline inverted.
-void DrawFocusRect(QImage& img, const Box& box)
-{
-    auto invert = [&img](int x, int y) {
-        if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
-            return;
-        QRgb& p = reinterpret_cast<QRgb*>(img.scanLine(y))[x];
-        p = 0xFF000000u | (~p & 0x00FFFFFFu);
-    };
-    if (box.width() <= 0 || box.height() <= 0)
-        return;
-    for (int x = box.left; x < box.right; x += 2) {
-        invert(x, box.top);
-        if (box.height() > 1)
-            invert(x + (box.height() - 1) % 2, box.bottom - 1);
-    }
-    for (int y = box.top + 2; y < box.bottom - 1; y += 2) {
-        invert(box.left, y);
-        if (box.width() > 1)
-            invert(box.right - 1, y + (box.width() - 1) % 2);
-    }
-}
 
 }  // namespace
 
@@ -87,9 +62,22 @@ void lumobutton::RedrawButton()
             DrawRoundedFace(drawState_);
         }
         break;
+    case Classic:
+    case SoftEdge:
+    case FlatRaised:
+    case FlatThin:
+        DrawEdgeFace(drawState_);
+        break;
+    case BlueGlass: DrawBlueGlassFace(drawState_); break;
+    case FlatHighlight: DrawFlatHighlightFace(drawState_); break;
+    case OrangeGlow: DrawOrangeGlowFace(drawState_); break;
+    case SilverBar: DrawSilverBarFace(drawState_); break;
+    case SkyHover: DrawSkyHoverFace(drawState_); break;
+    case Gel: DrawGelFace(drawState_); break;
+    case ShadedRound: DrawShadedRoundFace(drawState_); break;
+    case Gloss: DrawGlossFace(drawState_); break;
     default:
-        // Styles 0, 1 and 3 to 12 have face routines of their own (not built yet); any
-        // other value leaves the cleared surface.
+        // Any other value leaves the cleared surface.
         break;
     }
     if (!painting_)
