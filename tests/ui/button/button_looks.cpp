@@ -1,6 +1,6 @@
 // Look book of the styled button: saves a PNG of every look (normal, hot, pressed, disabled,
-// default/focused) of the themed style and of the rounded fall-back in each colour scheme,
-// plus one sheet with all of them enlarged three times.
+// default, focused, checked) of every style in every colour scheme (the themed style once,
+// as the visual style draws it), plus one sheet with all of them enlarged twice.
 //
 //   button_looks [output folder]     (default: button-looks next to the executable)
 //   button_looks --demo              a window with the main window's three buttons; each
@@ -20,12 +20,18 @@
 
 namespace {
 
-const char* const lookNames[] = {"normal", "hot", "pressed", "disabled", "default"};
+const char* const lookNames[] = {"normal", "hot", "pressed", "disabled", "default", "focused", "checked"};
+constexpr int lookCount = 7;
+const char* const schemeNames[] = {"blue", "olive", "silver", "custom"};
+const char* const styleNames[] = {"Classic", "SoftEdge", "Rounded", "BlueGlass", "FlatHighlight", "OrangeGlow",
+                                  "SilverBar", "SkyHover", "Gel", "ShadedRound", "Gloss", "FlatRaised",
+                                  "FlatThin", "SystemTheme"};
 
-// Renders one look of one button kind; scheme < 0 is the themed style.
-QImage render(int scheme, int look)
+// One look of one button kind; style 13 is drawn by the visual style, every other style
+// without one (so style 13 never stands in for them).
+QImage render(int style, int scheme, int look)
 {
-    if (scheme >= 0)
+    if (style != lumobutton::SystemTheme)
         qputenv("ZP_NO_VISUAL_STYLE", "1");
     QWidget window;
     window.resize(100, 60);
@@ -34,10 +40,13 @@ QImage render(int scheme, int look)
     b->loadProperties(mainWindowBag("开始点击"));
     qunsetenv("ZP_NO_VISUAL_STYLE");
     window.show();
-    if (scheme == lumobutton::Custom)
-        b->setBackColor(0x00C8E0A0);  // RGB(160, 224, 200)
-    else if (scheme >= 0)
-        b->setColorScheme(scheme);
+    if (style != lumobutton::SystemTheme) {
+        b->setButtonStyle(style);
+        if (scheme == lumobutton::Custom)
+            b->setBackColor(0x00C8E0A0);  // RGB(160, 224, 200)
+        else
+            b->setColorScheme(scheme);
+    }
     const QPoint centre(32, 20);
     switch (look) {
     case 1: {
@@ -53,6 +62,18 @@ QImage render(int scheme, int look)
         b->setAmbientDisplayAsDefault(true);
         break;
     }
+    case 5: {
+        // A click leaves the focus on the button; the dots show where the style draws them.
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&window, &activate);
+        b->setShowFocusRect(true);
+        QTest::mouseClick(b, Qt::LeftButton, {}, centre);
+        break;
+    }
+    case 6:
+        b->setMode(lumobutton::CheckButton);
+        b->setValue(true);
+        break;
     default: break;
     }
     QImage shot = b->surface().copy();
@@ -105,21 +126,26 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : app.applicationDirPath() + "/button-looks";
     QDir().mkpath(folder);
 
-    const struct { int scheme; const char* name; } kinds[] = {
-        {-1, "style13"}, {0, "style2-blue"}, {1, "style2-olive"}, {2, "style2-silver"}, {3, "style2-custom"}};
-    constexpr int scale = 3, cellW = 65 * scale + 20, cellH = 41 * scale + 30, labelW = 130;
-    QImage sheet(labelW + 5 * cellW, 30 + 5 * cellH, QImage::Format_RGB32);
+    struct Kind { int style, scheme; QString name; };
+    std::vector<Kind> kinds{{lumobutton::SystemTheme, 0, "style13"}};
+    for (int style = 0; style < lumobutton::SystemTheme; ++style)
+        for (int scheme = 0; scheme < 4; ++scheme)
+            kinds.push_back({style, scheme, QString("style%1-%2").arg(style).arg(schemeNames[scheme])});
+    constexpr int scale = 2, cellW = 65 * scale + 12, cellH = 41 * scale + 10, labelW = 170;
+    QImage sheet(labelW + lookCount * cellW, 30 + int(kinds.size()) * cellH, QImage::Format_RGB32);
     sheet.fill(QColor(200, 200, 200));
     QPainter p(&sheet);
-    for (int look = 0; look < 5; ++look)
+    for (int look = 0; look < lookCount; ++look)
         p.drawText(labelW + look * cellW, 20, lookNames[look]);
     int row = 0;
-    for (const auto& kind : kinds) {
-        p.drawText(5, 30 + row * cellH + 60, kind.name);
-        for (int look = 0; look < 5; ++look) {
-            const QImage shot = render(kind.scheme, look);
-            const QString file = QString("%1/%2-%3.png").arg(folder, kind.name, lookNames[look]);
-            shot.save(file);
+    for (const Kind& kind : kinds) {
+        const QString label = kind.style == lumobutton::SystemTheme
+            ? QString("13 SystemTheme")
+            : QString("%1 %2 %3").arg(kind.style).arg(styleNames[kind.style], schemeNames[kind.scheme]);
+        p.drawText(5, 30 + row * cellH + 45, label);
+        for (int look = 0; look < lookCount; ++look) {
+            const QImage shot = render(kind.style, kind.scheme, look);
+            shot.save(QString("%1/%2-%3.png").arg(folder, kind.name, lookNames[look]));
             p.drawImage(labelW + look * cellW, 30 + row * cellH, shot.scaled(shot.size() * scale));
         }
         ++row;
