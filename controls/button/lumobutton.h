@@ -9,13 +9,15 @@
 //
 // The files of this control: lumobutton.cpp (properties, persistence, life cycle),
 // lumobutton_paint.cpp (RedrawButton, the themed and rounded faces, the content layer),
-// lumobutton_faces.cpp (the other eleven faces),
+// lumobutton_faces.cpp (the other eleven faces), lumobutton_pictures.cpp (pictures, their
+// effects and shadows),
 // lumobutton_input.cpp (mouse, keys, access keys, focus, the holding-window hook).
 //
 // Running without a visual style: set the environment variable ZP_NO_VISUAL_STYLE=1 and
 // IsThemed answers no, so style 13 draws as style 2 with the Blue scheme.
 
 #include "buttondrawing.h"
+#include "buttonpictures.h"
 #include "usercontrol.h"
 
 #include <QPixmap>
@@ -206,6 +208,12 @@ private:
     void DrawCaptionEffects();
     void DrawDropDownSymbol();
     QSize currentPictureSize() const;
+    const QPixmap& currentPicture() const;
+    // pictures (lumobutton_pictures.cpp)
+    static constexpr qint64 OwnColors = -1;  // DrawPicture's colour: the picture itself
+    void DrawPicture(const Box& box, qint64 color);
+    void DrawPictureShadow();
+    const QImage& pictureImage(const QPixmap& picture);
     bool hasDropDown() const { return dropDownSymbol_ != 0 || dropDownSeparator_; }
     int captionTextFlags() const;
 
@@ -284,6 +292,11 @@ private:
     // visual style, asked once per instance
     bool themeAsked_ = false;
     bool themed_ = false;
+
+    // pictures: the effect tables, and the current picture's pixels as the blend reads them
+    ButtonPictures::PictureTables pictureTables_;
+    QImage pictureImage_;
+    qint64 pictureImageKey_ = 0;
 
     // geometry of one redraw
     Box captionBox_, pictureBox_, dropDownBox_;

@@ -257,10 +257,25 @@ void lumobutton::DrawRoundedFace(int state)
     SetCornerPixels(img, ShiftColor(frame, 0.3f));
 }
 
+const QPixmap& lumobutton::currentPicture() const
+{
+    auto firstSet = [this](std::initializer_list<const QPixmap*> pictures) -> const QPixmap& {
+        for (const QPixmap* p : pictures)
+            if (!p->isNull())
+                return *p;
+        return pictureNormal_;
+    };
+    if (drawState_ == Pressed || isChecked())
+        return firstSet({&pictureDown_, &pictureHot_, &pictureNormal_});
+    if (drawState_ == Hot)
+        return firstSet({&pictureHot_, &pictureNormal_});
+    return pictureNormal_;
+}
+
 QSize lumobutton::currentPictureSize() const
 {
-    // Pictures are not drawn yet: the content lays out as if the picture were 0 x 0.
-    return QSize(0, 0);
+    const QPixmap& picture = currentPicture();
+    return picture.isNull() ? QSize(0, 0) : picture.size();
 }
 
 int lumobutton::captionTextFlags() const
@@ -367,7 +382,16 @@ void lumobutton::DrawContent()
         pictureBox_ = pictureBox_.moved(1, 1);
         dropDownBox_ = dropDownBox_.moved(1, 1);
     }
-    // The picture and its shadow are drawn here once pictures are supported.
+    // The picture lifts over a grey silhouette when hot; otherwise it may lie on its shadow.
+    const bool lifted = drawState_ == Hot && picturePushOnHover_;
+    if (lifted) {
+        DrawPicture(pictureBox_, RGB(192, 192, 192));
+        DrawPicture(pictureBox_.moved(-2, -2), OwnColors);
+    } else {
+        DrawPicture(pictureBox_, OwnColors);
+    }
+    if (pictureShadow_ && !lifted)
+        DrawPictureShadow();
 
     if (captionEffects_ != Plain)
         DrawCaptionEffects();
