@@ -87,6 +87,54 @@ QImage render(int style, int scheme, int look)
     return shot;
 }
 
+// A 16 x 16 picture: a soft-edged disc with alpha, or the same disc on the default mask
+// colour without alpha.
+QPixmap samplePicture(bool withAlpha)
+{
+    QImage img(16, 16, QImage::Format_ARGB32);
+    img.fill(withAlpha ? QColor(0, 0, 0, 0) : QColor(224, 224, 224));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, withAlpha);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 120, 220));
+    p.drawEllipse(1, 1, 14, 14);
+    p.setBrush(QColor(250, 200, 40));
+    p.drawRect(5, 5, 6, 6);
+    p.end();
+    return QPixmap::fromImage(withAlpha ? img : img.convertToFormat(QImage::Format_RGB32));
+}
+
+const char* const pictureLookNames[] = {"normal", "hot brighten", "pressed darken", "disabled faded",
+                                        "disabled greyed", "shadow", "lifted on hover"};
+
+// One look of a picture button (style 2, Blue, caption beside the picture).
+QImage renderPicture(bool withAlpha, int look)
+{
+    qputenv("ZP_NO_VISUAL_STYLE", "1");
+    QWidget window;
+    window.resize(100, 60);
+    auto* b = new lumobutton(&window);
+    b->setGeometry(10, 10, 65, 41);
+    b->loadProperties(mainWindowBag("开始"));
+    qunsetenv("ZP_NO_VISUAL_STYLE");
+    window.show();
+    b->setPictureNormal(samplePicture(withAlpha));
+    b->setPictureEffectOnOver(lumobutton::Brighten);
+    b->setPictureEffectOnDown(lumobutton::Darken);
+    const QPoint centre(32, 20);
+    QMouseEvent move(QEvent::MouseMove, centre, b->mapToGlobal(centre), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    switch (look) {
+    case 1: QCoreApplication::sendEvent(b, &move); break;
+    case 2: QTest::mousePress(b, Qt::LeftButton, {}, centre); break;
+    case 3: b->setEnabled(false); break;
+    case 4: b->setDisabledPictureMode(lumobutton::Greyed); b->setEnabled(false); break;
+    case 5: b->setPictureShadow(true); break;
+    case 6: b->setPicturePushOnHover(true); QCoreApplication::sendEvent(b, &move); break;
+    default: break;
+    }
+    return b->surface().copy();
+}
+
 }  // namespace
 
 int runDemo()
@@ -132,7 +180,8 @@ int main(int argc, char** argv)
         for (int scheme = 0; scheme < 4; ++scheme)
             kinds.push_back({style, scheme, QString("style%1-%2").arg(style).arg(schemeNames[scheme])});
     constexpr int scale = 2, cellW = 65 * scale + 12, cellH = 41 * scale + 10, labelW = 170;
-    QImage sheet(labelW + lookCount * cellW, 30 + int(kinds.size()) * cellH, QImage::Format_RGB32);
+    const int pictureRowsTop = 30 + int(kinds.size()) * cellH + 30;
+    QImage sheet(labelW + lookCount * cellW, pictureRowsTop + 2 * cellH, QImage::Format_RGB32);
     sheet.fill(QColor(200, 200, 200));
     QPainter p(&sheet);
     for (int look = 0; look < lookCount; ++look)
@@ -149,6 +198,18 @@ int main(int argc, char** argv)
             p.drawImage(labelW + look * cellW, 30 + row * cellH, shot.scaled(shot.size() * scale));
         }
         ++row;
+    }
+    // Pictures and their effects.
+    for (int look = 0; look < 7; ++look)
+        p.drawText(labelW + look * cellW, pictureRowsTop - 8, pictureLookNames[look]);
+    for (int alphaRow = 0; alphaRow < 2; ++alphaRow) {
+        const bool withAlpha = alphaRow == 0;
+        p.drawText(5, pictureRowsTop + alphaRow * cellH + 45, withAlpha ? "picture, alpha" : "picture, mask colour");
+        for (int look = 0; look < 7; ++look) {
+            const QImage shot = renderPicture(withAlpha, look);
+            shot.save(QString("%1/picture-%2-%3.png").arg(folder, withAlpha ? "alpha" : "mask").arg(look));
+            p.drawImage(labelW + look * cellW, pictureRowsTop + alphaRow * cellH, shot.scaled(shot.size() * scale));
+        }
     }
     p.end();
     const QString sheetFile = folder + "/sheet.png";
