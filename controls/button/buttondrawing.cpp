@@ -25,9 +25,14 @@ void fillClipped(QImage& img, int left, int top, int right, int bottom, QRgb p)
     top = std::max(top, 0);
     right = std::min(right, img.width());
     bottom = std::min(bottom, img.height());
+    if (left >= right || top >= bottom)
+        return;
+    // One detach for the whole box, not one per row.
+    uchar* bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
     for (int y = top; y < bottom; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-        std::fill(row + left, row + std::max(left, right), p);
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(row + left, row + right, p);
     }
 }
 
