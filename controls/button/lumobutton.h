@@ -10,7 +10,7 @@
 // The files of this control: lumobutton.cpp (properties, persistence, life cycle),
 // lumobutton_paint.cpp (RedrawButton, the themed and rounded faces, the content layer),
 // lumobutton_faces.cpp (the other eleven faces), lumobutton_pictures.cpp (pictures, their
-// effects and shadows),
+// effects and shadows), lumobutton_popups.cpp (the tooltip and the drop-down menu),
 // lumobutton_input.cpp (mouse, keys, access keys, focus, the holding-window hook).
 //
 // Running without a visual style: set the environment variable ZP_NO_VISUAL_STYLE=1 and
@@ -18,10 +18,14 @@
 
 #include "buttondrawing.h"
 #include "buttonpictures.h"
+#include "buttontooltip.h"
 #include "usercontrol.h"
 
 #include <QPixmap>
 #include <QPointer>
+
+class QAction;
+class QMenu;
 
 class lumobutton : public UserControl {
     Q_OBJECT
@@ -49,6 +53,12 @@ public:
     ~lumobutton() override;
 
     // --- methods ---
+    // Attaches a drop-down menu: a press opens it beside the button, at the place `Align`
+    // names (0 BelowLeft ... 7 RightBelow), with the popup flags (8 right-aligns the menu
+    // at its anchor, 32 bottom-aligns it); `DefaultMenu`, an action of the menu, shows in
+    // bold. Anything that is not a menu is ignored.
+    void SetPopupMenu(QObject* menu, int Align, int Flags = 0, QObject* DefaultMenu = nullptr);
+    void UnsetPopupMenu();
     // Opens an address with the desktop's handler (browser, mail program); the result is ignored.
     void OpenWebsite(const QString& sAddress);
     // The control's version box.
@@ -137,6 +147,9 @@ public:
     bool parentActive() const { return parentActive_; }
     bool hasFocusFlag() const { return hasFocus_; }
     QChar accessKey() const { return accessKey_; }
+    bool menuOpenFlag() const { return menuOpen_; }
+    // The current tooltip window (none until the button first turns hot with a tooltip).
+    ButtonToolTip* toolTipWindow() const { return toolTipWindow_; }
     // Repaints the whole face into the surface now.
     void RedrawButton();
 
@@ -234,6 +247,13 @@ private:
     void ShowDropDownMenu();
     void hookHoldingWindow();
     void unhookHoldingWindow();
+
+    // tooltip and drop-down menu (lumobutton_popups.cpp)
+    QPointer<ButtonToolTip> toolTipWindow_;
+    QPointer<QMenu> popupMenu_;
+    QPointer<QAction> defaultMenu_;
+    int popupAlign_ = 0;
+    int popupFlags_ = 0;
 
     // stored properties
     int buttonStyle_ = 0;

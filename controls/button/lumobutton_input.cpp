@@ -84,17 +84,6 @@ bool lumobutton::pointIsOnControl(QPointF pos) const
     return mask().isEmpty() || mask().contains(p);
 }
 
-void lumobutton::ShowToolTip()
-{
-    // The button's own tooltip window comes with the tooltip support; the system's
-    // buttons have none.
-}
-
-void lumobutton::ShowDropDownMenu()
-{
-    // Reached only while a drop-down menu is attached, which comes with the menu support.
-}
-
 // ---------------------------------------------------------------- mouse
 
 void lumobutton::handleMouseDown(int button, int shift, float x, float y)
