@@ -148,10 +148,10 @@ void lumobutton::handleDoubleClick()
     handleMouseDown(lastButton_, lastShift_, lastX_, lastY_);
     if (!self)
         return;
+    // With a menu the mouse-down handling above has opened it already; opening it again
+    // here would bring back a menu the user has just closed or chosen from.
     if (!menuSet_)
         emit DblClick();
-    else if (!menuOpen_)
-        ShowDropDownMenu();
 }
 
 void lumobutton::mousePressEvent(QMouseEvent* event)
