@@ -5,7 +5,9 @@
 //   button_looks [output folder]     (default: button-looks next to the executable)
 //   button_looks --demo              a window with the main window's three buttons; each
 //                                    click prints "Click <caption>", and the start button
-//                                    disables itself as starting the clicks does
+//                                    disables itself as starting the clicks does; above
+//                                    them a button with a balloon tooltip and one with a
+//                                    drop-down menu
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise (the demo needs a display).
 #include "lumobutton.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -159,6 +162,28 @@ int runDemo()
     }
     QObject::connect(buttons[1], &lumobutton::Click, [&] { buttons[1]->setEnabled(false); });
     QObject::connect(buttons[2], &lumobutton::Click, [&] { buttons[1]->setEnabled(true); });
+
+    // A button with a balloon tooltip, and one with a drop-down menu (its first item the
+    // default, in bold); a chosen item prints "Menu <text>".
+    auto* tipButton = new lumobutton(&window);
+    tipButton->setGeometry(20, 20, 90, 30);
+    tipButton->loadProperties(mainWindowBag("提示按钮"));
+    tipButton->setToolTip("按下开始点击后，鼠标会在当前位置反复点击。");
+    tipButton->setTooltipTitle("提示");
+    tipButton->setToolTipIcon(lumobutton::InfoIcon);
+    tipButton->setToolTipType(lumobutton::Balloon);
+    auto* menuButton = new lumobutton(&window);
+    menuButton->setGeometry(130, 20, 90, 30);
+    menuButton->loadProperties(mainWindowBag("菜单"));
+    menuButton->setDropDownSymbol(6);
+    auto* menu = new QMenu(&window);
+    QAction* defaultItem = menu->addAction("单击模式");
+    menu->addAction("双击模式");
+    QObject::connect(menu, &QMenu::triggered, [](QAction* item) {
+        std::printf("Menu %s\n", qPrintable(item->text()));
+        std::fflush(stdout);
+    });
+    menuButton->SetPopupMenu(menu, 0, 0, defaultItem);
     window.show();
     return QApplication::exec();
 }
