@@ -318,6 +318,10 @@ private:
     QImage pictureImage_;
     qint64 pictureImageKey_ = 0;
 
+    // the window shape last set: corner pixels cut (-1 none set) and size
+    int shapeCut_ = -1;
+    QSize shapeSize_;
+
     // geometry of one redraw
     Box captionBox_, pictureBox_, dropDownBox_;
     int picW_ = 0, picH_ = 0;

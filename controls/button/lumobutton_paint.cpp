@@ -101,6 +101,12 @@ void lumobutton::ApplyWindowShape()
         cut = 1;
     else if (buttonStyle_ == SilverBar || buttonStyle_ == Gloss)
         cut = 2;
+    // Most faces ask for their shape at every redraw at rest; the region is built only
+    // when it changes.
+    if (shapeCut_ == cut && shapeSize_ == QSize(w, h))
+        return;
+    shapeCut_ = cut;
+    shapeSize_ = QSize(w, h);
     if (cut > 0) {
         for (QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)}) {
             shape -= QRegion(corner.x(), corner.y(), 1, 1);
@@ -143,6 +149,7 @@ void lumobutton::DrawThemedFace(int state)
 
     // The style draws rectangular buttons here: the window keeps its whole rectangle.
     clearMask();
+    shapeCut_ = -1;
     if (QStyle* st = style()) {
         QPainter p(&img);
         p.setClipRect(opt.rect);
