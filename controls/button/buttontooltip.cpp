@@ -174,15 +174,18 @@ void ButtonToolTip::paintEvent(QPaintEvent*)
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(box_).adjusted(0.5, 0.5, -0.5, -0.5), BalloonRadius, BalloonRadius);
-        const qreal baseY = tailUp_ ? box_.top() + 0.5 : box_.bottom() + 0.5;
-        QPainterPath tail;
-        tail.moveTo(tailTip_.x() - TailWidth / 2.0, baseY);
-        tail.lineTo(tailTip_);
-        tail.lineTo(tailTip_.x() + TailWidth / 2.0, baseY);
-        tail.closeSubpath();
         p.setPen(QPen(ink, 1));
         p.setBrush(back);
-        p.drawPath(path.united(tail));
+        p.drawPath(path);
+        // The tail: filled over the box's border at its base, outlined on its two sides.
+        const qreal baseY = tailUp_ ? box_.top() + 1.5 : box_.bottom() - 0.5;
+        const QPointF left(tailTip_.x() - TailWidth / 2.0, baseY), right(tailTip_.x() + TailWidth / 2.0, baseY);
+        const QPointF tip = QPointF(tailTip_) + QPointF(0.5, tailUp_ ? 0.5 : -0.5);
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({left, tip, right}));
+        p.setPen(QPen(ink, 1));
+        p.drawLine(left, tip);
+        p.drawLine(tip, right);
         p.setRenderHint(QPainter::Antialiasing, false);
     } else {
         p.fillRect(rect(), back);
