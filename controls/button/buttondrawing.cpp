@@ -1,5 +1,7 @@
 #include "buttondrawing.h"
 
+#include "syscolors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -23,9 +25,14 @@ void fillClipped(QImage& img, int left, int top, int right, int bottom, QRgb p)
     top = std::max(top, 0);
     right = std::min(right, img.width());
     bottom = std::min(bottom, img.height());
+    if (left >= right || top >= bottom)
+        return;
+    // One detach for the whole box, not one per row.
+    uchar* bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
     for (int y = top; y < bottom; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-        std::fill(row + left, row + std::max(left, right), p);
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(row + left, row + right, p);
     }
 }
 
@@ -135,6 +142,65 @@ void SetCornerPixels(QImage& img, quint32 color)
     setPixel(img, 1, h - 2, p);
     setPixel(img, w - 2, 1, p);
     setPixel(img, w - 2, h - 2, p);
+}
+
+namespace {
+
+// One border on the outline of (l, t, r, b): the top and left lines stop one pixel short
+// of the far corners, which the bottom and right lines take.
+void drawBorder(QImage& img, const Box& b, quint32 topLeft, quint32 bottomRight)
+{
+    if (b.width() <= 0 || b.height() <= 0)
+        return;
+    const QRgb tl = toPixel(topLeft), br = toPixel(bottomRight);
+    fillClipped(img, b.left, b.top, b.right - 1, b.top + 1, tl);
+    fillClipped(img, b.left, b.top, b.left + 1, b.bottom - 1, tl);
+    fillClipped(img, b.left, b.bottom - 1, b.right, b.bottom, br);
+    fillClipped(img, b.right - 1, b.top, b.right, b.bottom, br);
+}
+
+}  // namespace
+
+void DrawEdge(QImage& img, const Box& box, int edge)
+{
+    using namespace SysColor;
+    Box b = box;
+    // Without an outer border the inner one lies on the outline.
+    if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) {
+        if (edge & BDR_RAISEDOUTER)
+            drawBorder(img, b, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+        else
+            drawBorder(img, b, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+        b = {b.left + 1, b.top + 1, b.right - 1, b.bottom - 1};
+    }
+    if (edge & (BDR_RAISEDINNER | BDR_SUNKENINNER)) {
+        if (edge & BDR_RAISEDINNER)
+            drawBorder(img, b, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+        else
+            drawBorder(img, b, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+    }
+}
+
+void DrawFocusRect(QImage& img, const Box& box)
+{
+    if (box.width() <= 0 || box.height() <= 0)
+        return;
+    auto invert = [&img](int x, int y) {
+        if (x < 0 || y < 0 || x >= img.width() || y >= img.height() || (x + y) % 2 != 0)
+            return;
+        QRgb& p = reinterpret_cast<QRgb*>(img.scanLine(y))[x];
+        p = 0xFF000000u | (~p & 0x00FFFFFFu);
+    };
+    for (int x = box.left; x < box.right; ++x) {
+        invert(x, box.top);
+        if (box.height() > 1)
+            invert(x, box.bottom - 1);
+    }
+    for (int y = box.top + 1; y < box.bottom - 1; ++y) {
+        invert(box.left, y);
+        if (box.width() > 1)
+            invert(box.right - 1, y);
+    }
 }
 
 }  // namespace ButtonDrawing

@@ -4,6 +4,7 @@
 // button's surface (a 32-bit image), clipped to it.
 
 #include <QImage>
+#include <cmath>
 
 namespace ButtonDrawing {
 
@@ -21,6 +22,9 @@ struct Box {
     Box moved(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     bool operator==(const Box&) const = default;
 };
+
+// The nearest integer, halves to even.
+inline int roundHalfEven(double v) { return int(std::nearbyint(v)); }
 
 // Each channel + amount * 255, rounded and clamped; positive lightens, negative darkens.
 quint32 ShiftColor(quint32 color, float amount);
@@ -42,5 +46,24 @@ void FrameBox(QImage& img, int x, int y, int w, int h, quint32 color);
 void DrawLine(QImage& img, int x1, int y1, int x2, int y2, quint32 color);
 // The four pixels diagonally inside the corners: (1, 1), (1, H - 2), (W - 2, 1), (W - 2, H - 2).
 void SetCornerPixels(QImage& img, quint32 color);
+
+// The system's three-dimensional borders, as the Windows edge flags combine them. Each
+// border is one pixel: the outer one on the box's outline, the inner one inside it.
+enum EdgeBorders {
+    BDR_RAISEDOUTER = 0x1, BDR_SUNKENOUTER = 0x2, BDR_RAISEDINNER = 0x4, BDR_SUNKENINNER = 0x8,
+    EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER,
+    EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER,
+};
+// All four sides of `box` (the face inside is left alone), in the system colours. An inner
+// border given alone lies on the outline, as the outer one would. Raised
+// borders are light at the top and left (outer 3-D light, inner highlight) and dark at the
+// bottom and right (outer dark shadow, inner shadow); sunken borders the other way round
+// (outer shadow/highlight, inner dark shadow/3-D light). The bottom and right lines run the
+// full length, so the top-right and bottom-left corners take the dark colour of a raised
+// border.
+void DrawEdge(QImage& img, const Box& box, int edge);
+// The dotted focus rectangle: every other pixel of the box's outline inverted, those whose
+// x + y is even, as a checkered brush aligned to the surface draws it.
+void DrawFocusRect(QImage& img, const Box& box);
 
 }  // namespace ButtonDrawing

@@ -649,7 +649,6 @@ void lumobutton::UserControl_Hide()
 
 void lumobutton::UserControl_Terminate()
 {
-    menuSet_ = false;
-    menuOpen_ = false;
+    UnsetPopupMenu();
     unhookHoldingWindow();
 }

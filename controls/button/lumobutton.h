@@ -8,17 +8,24 @@
 // property changes; the mouse, keyboard, focus and holding-window activation move the state.
 //
 // The files of this control: lumobutton.cpp (properties, persistence, life cycle),
-// lumobutton_paint.cpp (RedrawButton, the faces and the content layer),
+// lumobutton_paint.cpp (RedrawButton, the themed and rounded faces, the content layer),
+// lumobutton_faces.cpp (the other eleven faces), lumobutton_pictures.cpp (pictures, their
+// effects and shadows), lumobutton_popups.cpp (the tooltip and the drop-down menu),
 // lumobutton_input.cpp (mouse, keys, access keys, focus, the holding-window hook).
 //
 // Running without a visual style: set the environment variable ZP_NO_VISUAL_STYLE=1 and
 // IsThemed answers no, so style 13 draws as style 2 with the Blue scheme.
 
 #include "buttondrawing.h"
+#include "buttonpictures.h"
+#include "buttontooltip.h"
 #include "usercontrol.h"
 
 #include <QPixmap>
 #include <QPointer>
+
+class QAction;
+class QMenu;
 
 class lumobutton : public UserControl {
     Q_OBJECT
@@ -46,6 +53,12 @@ public:
     ~lumobutton() override;
 
     // --- methods ---
+    // Attaches a drop-down menu: a press opens it beside the button, at the place `Align`
+    // names (0 BelowLeft ... 7 RightBelow), with the popup flags (8 right-aligns the menu
+    // at its anchor, 32 bottom-aligns it); `DefaultMenu`, an action of the menu, shows in
+    // bold. Anything that is not a menu is ignored.
+    void SetPopupMenu(QObject* menu, int Align, int Flags = 0, QObject* DefaultMenu = nullptr);
+    void UnsetPopupMenu();
     // Opens an address with the desktop's handler (browser, mail program); the result is ignored.
     void OpenWebsite(const QString& sAddress);
     // The control's version box.
@@ -134,6 +147,9 @@ public:
     bool parentActive() const { return parentActive_; }
     bool hasFocusFlag() const { return hasFocus_; }
     QChar accessKey() const { return accessKey_; }
+    bool menuOpenFlag() const { return menuOpen_; }
+    // The current tooltip window (none until the button first turns hot with a tooltip).
+    ButtonToolTip* toolTipWindow() const { return toolTipWindow_; }
     // Repaints the whole face into the surface now.
     void RedrawButton();
 
@@ -188,12 +204,29 @@ private:
     void ApplyWindowShape();
     void DrawThemedFace(int state);
     void DrawRoundedFace(int state);
+    // the other faces (lumobutton_faces.cpp)
+    void DrawEdgeFace(int state);
+    void DrawBlueGlassFace(int state);
+    void DrawFlatHighlightFace(int state);
+    void DrawOrangeGlowFace(int state);
+    void DrawSilverBarFace(int state);
+    void DrawSkyHoverFace(int state);
+    void DrawGelFace(int state);
+    void DrawShadedRoundFace(int state);
+    void DrawGlossFace(int state);
+    bool isChecked() const { return mode_ != PushButton && value_; }
     void DrawContent();
     void PlacePicture();
     void DrawCaptionText(const Box& box, quint32 color, int dx, int dy);
     void DrawCaptionEffects();
     void DrawDropDownSymbol();
     QSize currentPictureSize() const;
+    const QPixmap& currentPicture() const;
+    // pictures (lumobutton_pictures.cpp)
+    static constexpr qint64 OwnColors = -1;  // DrawPicture's colour: the picture itself
+    void DrawPicture(const Box& box, qint64 color);
+    void DrawPictureShadow();
+    const QImage& pictureImage(const QPixmap& picture);
     bool hasDropDown() const { return dropDownSymbol_ != 0 || dropDownSeparator_; }
     int captionTextFlags() const;
 
@@ -214,6 +247,13 @@ private:
     void ShowDropDownMenu();
     void hookHoldingWindow();
     void unhookHoldingWindow();
+
+    // tooltip and drop-down menu (lumobutton_popups.cpp)
+    QPointer<ButtonToolTip> toolTipWindow_;
+    QPointer<QMenu> popupMenu_;
+    QPointer<QAction> defaultMenu_;
+    int popupAlign_ = 0;
+    int popupFlags_ = 0;
 
     // stored properties
     int buttonStyle_ = 0;
@@ -272,6 +312,15 @@ private:
     // visual style, asked once per instance
     bool themeAsked_ = false;
     bool themed_ = false;
+
+    // pictures: the effect tables, and the current picture's pixels as the blend reads them
+    ButtonPictures::PictureTables pictureTables_;
+    QImage pictureImage_;
+    qint64 pictureImageKey_ = 0;
+
+    // the window shape last set: corner pixels cut (-1 none set) and size
+    int shapeCut_ = -1;
+    QSize shapeSize_;
 
     // geometry of one redraw
     Box captionBox_, pictureBox_, dropDownBox_;

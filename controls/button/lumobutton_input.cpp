@@ -84,17 +84,6 @@ bool lumobutton::pointIsOnControl(QPointF pos) const
     return mask().isEmpty() || mask().contains(p);
 }
 
-void lumobutton::ShowToolTip()
-{
-    // The button's own tooltip window comes with the tooltip support; the system's
-    // buttons have none.
-}
-
-void lumobutton::ShowDropDownMenu()
-{
-    // Reached only while a drop-down menu is attached, which comes with the menu support.
-}
-
 // ---------------------------------------------------------------- mouse
 
 void lumobutton::handleMouseDown(int button, int shift, float x, float y)
@@ -159,10 +148,10 @@ void lumobutton::handleDoubleClick()
     handleMouseDown(lastButton_, lastShift_, lastX_, lastY_);
     if (!self)
         return;
+    // With a menu the mouse-down handling above has opened it already; opening it again
+    // here would bring back a menu the user has just closed or chosen from.
     if (!menuSet_)
         emit DblClick();
-    else if (!menuOpen_)
-        ShowDropDownMenu();
 }
 
 void lumobutton::mousePressEvent(QMouseEvent* event)

@@ -17,32 +17,7 @@ using namespace ButtonDrawing;
 
 namespace {
 
-int roundHalfEven(double v) { return int(std::nearbyint(v)); }
-
 quint32 grayText() { return GetSysColor(SysColor::COLOR_GRAYTEXT); }
-
-// The dotted focus rectangle: every other pixel of the outline inverted.
-void DrawFocusRect(QImage& img, const Box& box)
-{
-    auto invert = [&img](int x, int y) {
-        if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
-            return;
-        QRgb& p = reinterpret_cast<QRgb*>(img.scanLine(y))[x];
-        p = 0xFF000000u | (~p & 0x00FFFFFFu);
-    };
-    if (box.width() <= 0 || box.height() <= 0)
-        return;
-    for (int x = box.left; x < box.right; x += 2) {
-        invert(x, box.top);
-        if (box.height() > 1)
-            invert(x + (box.height() - 1) % 2, box.bottom - 1);
-    }
-    for (int y = box.top + 2; y < box.bottom - 1; y += 2) {
-        invert(box.left, y);
-        if (box.width() > 1)
-            invert(box.right - 1, y + (box.width() - 1) % 2);
-    }
-}
 
 }  // namespace
 
@@ -87,9 +62,22 @@ void lumobutton::RedrawButton()
             DrawRoundedFace(drawState_);
         }
         break;
+    case Classic:
+    case SoftEdge:
+    case FlatRaised:
+    case FlatThin:
+        DrawEdgeFace(drawState_);
+        break;
+    case BlueGlass: DrawBlueGlassFace(drawState_); break;
+    case FlatHighlight: DrawFlatHighlightFace(drawState_); break;
+    case OrangeGlow: DrawOrangeGlowFace(drawState_); break;
+    case SilverBar: DrawSilverBarFace(drawState_); break;
+    case SkyHover: DrawSkyHoverFace(drawState_); break;
+    case Gel: DrawGelFace(drawState_); break;
+    case ShadedRound: DrawShadedRoundFace(drawState_); break;
+    case Gloss: DrawGlossFace(drawState_); break;
     default:
-        // Styles 0, 1 and 3 to 12 have face routines of their own (not built yet); any
-        // other value leaves the cleared surface.
+        // Any other value leaves the cleared surface.
         break;
     }
     if (!painting_)
@@ -113,6 +101,12 @@ void lumobutton::ApplyWindowShape()
         cut = 1;
     else if (buttonStyle_ == SilverBar || buttonStyle_ == Gloss)
         cut = 2;
+    // Most faces ask for their shape at every redraw at rest; the region is built only
+    // when it changes.
+    if (shapeCut_ == cut && shapeSize_ == QSize(w, h))
+        return;
+    shapeCut_ = cut;
+    shapeSize_ = QSize(w, h);
     if (cut > 0) {
         for (QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)}) {
             shape -= QRegion(corner.x(), corner.y(), 1, 1);
@@ -155,6 +149,7 @@ void lumobutton::DrawThemedFace(int state)
 
     // The style draws rectangular buttons here: the window keeps its whole rectangle.
     clearMask();
+    shapeCut_ = -1;
     if (QStyle* st = style()) {
         QPainter p(&img);
         p.setClipRect(opt.rect);
@@ -269,10 +264,25 @@ void lumobutton::DrawRoundedFace(int state)
     SetCornerPixels(img, ShiftColor(frame, 0.3f));
 }
 
+const QPixmap& lumobutton::currentPicture() const
+{
+    auto firstSet = [this](std::initializer_list<const QPixmap*> pictures) -> const QPixmap& {
+        for (const QPixmap* p : pictures)
+            if (!p->isNull())
+                return *p;
+        return pictureNormal_;
+    };
+    if (drawState_ == Pressed || isChecked())
+        return firstSet({&pictureDown_, &pictureHot_, &pictureNormal_});
+    if (drawState_ == Hot)
+        return firstSet({&pictureHot_, &pictureNormal_});
+    return pictureNormal_;
+}
+
 QSize lumobutton::currentPictureSize() const
 {
-    // Pictures are not drawn yet: the content lays out as if the picture were 0 x 0.
-    return QSize(0, 0);
+    const QPixmap& picture = currentPicture();
+    return picture.isNull() ? QSize(0, 0) : picture.size();
 }
 
 int lumobutton::captionTextFlags() const
@@ -379,7 +389,16 @@ void lumobutton::DrawContent()
         pictureBox_ = pictureBox_.moved(1, 1);
         dropDownBox_ = dropDownBox_.moved(1, 1);
     }
-    // The picture and its shadow are drawn here once pictures are supported.
+    // The picture lifts over a grey silhouette when hot; otherwise it may lie on its shadow.
+    const bool lifted = drawState_ == Hot && picturePushOnHover_;
+    if (lifted) {
+        DrawPicture(pictureBox_, RGB(192, 192, 192));
+        DrawPicture(pictureBox_.moved(-2, -2), OwnColors);
+    } else {
+        DrawPicture(pictureBox_, OwnColors);
+    }
+    if (pictureShadow_ && !lifted)
+        DrawPictureShadow();
 
     if (captionEffects_ != Plain)
         DrawCaptionEffects();
