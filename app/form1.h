@@ -11,6 +11,7 @@ class Image;
 class Label;
 class TextBox;
 class Timer;
+class UserControl1;
 class lumobutton;
 class mTextBox;
 
@@ -48,7 +49,7 @@ public:
     lumobutton* lumobutton2;
     Image* Image2;
     Label* Label7;
-    Label* UserControl11;
+    UserControl1* UserControl11;
     Timer* Timer1;
     Timer* Timer2;
     Timer* Timer3;
@@ -58,6 +59,9 @@ public:
     void Timer1_Timer();
     void Timer2_Timer();
     void Check1_Click();
+    void Image1_Click();
+    void Image2_Click();
+    void UserControl11_LinkClick();
 
 protected:
     void Form_Load() override;

@@ -7,6 +7,7 @@
 #include "mtextbox.h"
 #include "messagebox.h"
 #include "timer.h"
+#include "usercontrol1.h"
 #include "widgets.h"
 
 #include <QTest>
