@@ -194,7 +194,7 @@ TEST_F(OnlineE2E, WebLinkOfTheNoticeOpensInTheBrowser)
     ASSERT_NE(window, 0u);
     clickInWindow(window, NoticeTitle[0], NoticeTitle[1]);
     ASSERT_TRUE(waitForOpened()) << "no browser was started";
-    EXPECT_EQ(opened(), QStringList{"http://127.0.0.1:9/news?id=1"});
+    EXPECT_EQ(opened().join('\n').toStdString(), "http://127.0.0.1:9/news?id=1");
 }
 
 TEST_F(OnlineE2E, OtherLinksOfTheNoticeAreIgnored)
@@ -210,7 +210,7 @@ TEST_F(OnlineE2E, OtherLinksOfTheNoticeAreIgnored)
         clickInWindow(window, Banner[0], Banner[1]);
         ASSERT_TRUE(waitForOpened());
         QThread::msleep(300);
-        EXPECT_EQ(opened(), QStringList{server.address() + "/?mouse"});
+        EXPECT_EQ(opened().join('\n').toStdString(), (server.address() + "/?mouse").toStdString());
         program.reset();
     }
 }
@@ -238,13 +238,14 @@ TEST_F(OnlineE2E, FeedbackArrivesWithTheExactQuery)
     start(server);
     ASSERT_NE(window, 0u);
     ASSERT_NO_FATAL_FAILURE(openFeedbackForm());
-    typeInFeedbackForm(FeedbackText[0], FeedbackText[1], "a&b=c #1 好用");
+    // Typing Chinese remaps a key for a moment; the ASCII contact goes in first.
     typeInFeedbackForm(ContactBox[0], ContactBox[1], "QQ 10001");
+    typeInFeedbackForm(FeedbackText[0], FeedbackText[1], "a&b=c #1 好用");
     clickInWindow(feedback, SubmitButton[0], SubmitButton[1]);
     ASSERT_NE(waitForWindow("谢谢"), 0u) << "no thanks";
     EXPECT_TRUE(server.waitForRequest("/feedback/"));
-    EXPECT_EQ(server.requests().filter("/feedback/"),
-              QStringList{"GET /feedback/index.asp?name=QQ%2010001&pass=a%26b%3Dc%20%231%20%E5%A5%BD%E7%94%A8"});
+    EXPECT_EQ(server.requests().filter("/feedback/").join('\n').toStdString(),
+              "GET /feedback/index.asp?name=QQ%2010001&pass=a%26b%3Dc%20%231%20%E5%A5%BD%E7%94%A8");
     pressKey("Return");
     EXPECT_TRUE(windowGone("谢谢"));
 }
@@ -255,8 +256,8 @@ TEST_F(OnlineE2E, FeedbackTheServerRefusesIsReportedAsNotDelivered)
     start(server);
     ASSERT_NE(window, 0u);
     ASSERT_NO_FATAL_FAILURE(openFeedbackForm());
-    typeInFeedbackForm(FeedbackText[0], FeedbackText[1], "text");
     typeInFeedbackForm(ContactBox[0], ContactBox[1], "me");
+    typeInFeedbackForm(FeedbackText[0], FeedbackText[1], "text");
     clickInWindow(feedback, SubmitButton[0], SubmitButton[1]);
     ASSERT_NE(waitForWindow("发送失败"), 0u) << "the failure was not told";
     EXPECT_TRUE(xdotool({"search", "--onlyvisible", "--name", "^谢谢$"}).isEmpty());
