@@ -29,6 +29,15 @@ QFont songti(double points, bool bold)
     return font;
 }
 
+// Four lines of 12-pixel characters fill the description's 65 pixels at 15 pixels a line;
+// the Chinese font's own line spacing is taller and would cut off the last line.
+void showWrapped(Label* label, const QString& text)
+{
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::RichText);
+    label->setCaption("<div style=\"line-height: 15px\">" + text.toHtmlEscaped() + "</div>");
+}
+
 }  // namespace
 
 Form2::Form2()
@@ -50,13 +59,11 @@ void Form2::createControls()
     Frame1 = new QGroupBox("软件简介", this);
     Frame1->setObjectName("Frame1");
     placeTwips(Frame1, 120, 1200, 3975, 1935);
-    Label4 = placedLabel("Label4",
-                         "本程序特别适合在反复要求鼠标点击的网页，游戏，软件中，能够很好的解放您的双手。"
-                         "通过本程序您可以轻松设置鼠标点击的频率，所需点击的坐标等，并且可以自由设置热键，绝对好用！",
-                         Frame1, 120, 240, 3735, 975);
-    Label4->setWordWrap(true);
-    Label3 = placedLabel("Label3", "本软件小巧安全，无需安装，解压即可使用。", Frame1, 120, 1320, 3495, 375);
-    Label3->setWordWrap(true);
+    Label4 = placedLabel("Label4", {}, Frame1, 120, 240, 3735, 975);
+    showWrapped(Label4,
+                "本程序特别适合在反复要求鼠标点击的网页，游戏，软件中，能够很好的解放您的双手。"
+                "通过本程序您可以轻松设置鼠标点击的频率，所需点击的坐标等，并且可以自由设置热键，绝对好用！");
+    Label3 = placedLabel("Label3", "本软件安全小巧，无需安装。", Frame1, 120, 1320, 3495, 375);
     Label5 = placedLabel("Label5", "Oskren作品", this, 240, 3720, 1095, 255);
     Label6 = placedLabel("Label6", "我De博客", this, 1560, 3720, 1095, 255);
     Label6->setForeColor(0x000000FF);

@@ -5,9 +5,12 @@
 //   scripts/xsession run -- build/scroll_bench [seconds]
 #include "timer.h"
 #include "usercontrol1.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <ctime>
@@ -36,8 +39,9 @@ Run runFor(UserControl1& label, int seconds, bool scrolling)
     QElapsedTimer clock;
     clock.start();
     const double before = cpuSeconds();
-    while (clock.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
     Run run{cpuSeconds() - before, clock.elapsed() / 1000.0, ticks};
     QObject::disconnect(counter);
     return run;
@@ -59,15 +63,20 @@ int main(int argc, char* argv[])
 
     const Run idle = runFor(*label, seconds, false);
     const Run scroll = runFor(*label, seconds, true);
+    // The same with the title hidden: the ticks without the drawing.
+    label->Label1->hide();
+    const Run undrawn = runFor(*label, seconds, true);
     const double idlePerSecond = idle.cpu / idle.wall;
-    const double extra = scroll.cpu - idlePerSecond * scroll.wall;
-    const double perTickUs = scroll.ticks ? extra / scroll.ticks * 1e6 : 0;
+    auto perTickUs = [&](const Run& run) {
+        return run.ticks ? (run.cpu - idlePerSecond * run.wall) / run.ticks * 1e6 : 0.0;
+    };
     std::printf("notice label on %s, %d s each\n", qPrintable(QGuiApplication::platformName()), seconds);
-    std::printf("idle (timers stopped):   %.3f s CPU in %.1f s = %.3f %% of a core\n", idle.cpu, idle.wall,
+    std::printf("idle (timers stopped):        %.3f s CPU in %.1f s = %.3f %% of a core\n", idle.cpu, idle.wall,
                 100 * idlePerSecond);
-    std::printf("rest and scroll cycle:   %.3f s CPU in %.1f s = %.3f %% of a core, %d movement ticks\n", scroll.cpu,
-                scroll.wall, 100 * scroll.cpu / scroll.wall, scroll.ticks);
-    std::printf("one movement tick:       %.1f us above idle\n", perTickUs);
-    std::printf("while scrolling (100 ticks/s): %.3f %% of a core\n", perTickUs * 100 / 1e6 * 100);
+    std::printf("rest and scroll cycle:        %.3f s CPU in %.1f s = %.3f %% of a core, %d movement ticks\n",
+                scroll.cpu, scroll.wall, 100 * scroll.cpu / scroll.wall, scroll.ticks);
+    std::printf("one movement tick:            %.1f us above idle (%.1f us of it without drawing)\n",
+                perTickUs(scroll), perTickUs(undrawn));
+    std::printf("while scrolling (100 ticks/s): %.3f %% of a core\n", perTickUs(scroll) * 100 / 1e6 * 100);
     return 0;
 }

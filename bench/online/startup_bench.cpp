@@ -95,10 +95,13 @@ public:
         process_.start("python3", QStringList{MAKER_SERVER_SCRIPT} + args);
         QElapsedTimer clock;
         clock.start();
-        while (port_ == 0 && clock.elapsed() < 20000 && process_.waitForReadyRead(1000)) {
-            const QByteArray line = process_.readLine().trimmed();
-            if (line.startsWith("PORT "))
-                port_ = line.mid(5).toInt();
+        while (port_ == 0 && clock.elapsed() < 20000) {
+            process_.waitForReadyRead(200);
+            while (process_.canReadLine()) {
+                const QByteArray line = process_.readLine().trimmed();
+                if (line.startsWith("PORT "))
+                    port_ = line.mid(5).toInt();
+            }
         }
     }
     ~Server()
@@ -106,6 +109,7 @@ public:
         process_.kill();
         process_.waitForFinished(3000);
     }
+    bool ok() const { return port_ > 0; }
     QString address() const { return QString("http://127.0.0.1:%1").arg(port_); }
 
 private:
@@ -114,7 +118,7 @@ private:
 };
 
 // One start: ms from start to mapped in server time, or -1.
-double startOnce(MapWatcher& watcher, const QString& program, const QString& server)
+double startOnce(MapWatcher& watcher, const QString& program, const QStringList& args, const QString& server)
 {
     QTemporaryDir lockDir;
     QProcess process;
@@ -126,7 +130,7 @@ double startOnce(MapWatcher& watcher, const QString& program, const QString& ser
         env.insert("ZORVIKPELVANO_SERVER", server);
     process.setProcessEnvironment(env);
     const Time start = watcher.now();
-    process.start(program, {});
+    process.start(program, args);
     const std::optional<Time> mapped = watcher.waitForMap(20000);
     process.kill();
     process.waitForFinished(5000);
@@ -138,29 +142,33 @@ struct Row {
     int missed = 0;
 };
 
-Row measure(MapWatcher& watcher, const QString& program, const QString& server, int runs)
-{
+struct Series {
+    const char* name;
+    QString program;
+    QStringList args;
+    QString server;
     std::vector<double> times;
-    Row row;
-    for (int i = 0; i < runs; ++i) {
-        const double ms = startOnce(watcher, program, server);
-        if (ms < 0)
-            ++row.missed;
-        else
-            times.push_back(ms);
-    }
-    if (times.empty())
-        return row;
-    std::sort(times.begin(), times.end());
-    row.median = times[times.size() / 2];
-    row.min = times.front();
-    row.max = times.back();
-    return row;
-}
+    int missed = 0;
 
-void print(const char* what, const Row& row, double bare)
+    Row row() const
+    {
+        Row r;
+        r.missed = missed;
+        if (times.empty())
+            return r;
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        r.median = sorted[sorted.size() / 2];
+        r.min = sorted.front();
+        r.max = sorted.back();
+        return r;
+    }
+};
+
+void print(const Series& series, double bare)
 {
-    std::printf("%-34s %8.0f %8.0f %8.0f %8.2f× %6d\n", what, row.median, row.min, row.max,
+    const Row row = series.row();
+    std::printf("%-34s %8.0f %8.0f %8.0f %8.2fx %6d\n", series.name, row.median, row.min, row.max,
                 bare > 0 ? row.median / bare : 0.0, row.missed);
 }
 
@@ -180,15 +188,31 @@ int main(int argc, char* argv[])
     Server fast({"--notice", "公告一,http://127.0.0.1/1;公告二,http://127.0.0.1/2"});
     Server silent({"--silent"});
 
-    std::printf("start-up to the main window mapped, X server time, %d runs each\n", runs);
+    if (!fast.ok() || !silent.ok()) {
+        std::fprintf(stderr, "the stand-in server did not start\n");
+        return 1;
+    }
+    std::vector<Series> series = {
+        {"bare Qt window with one label", dir + "/bare_window", {}, {}, {}},
+        {"bare window, Chinese label", dir + "/bare_window", {"你的鼠标是 3 键鼠标"}, {}, {}},
+        {"zorvikpelvano, default address", program, {}, {}, {}},
+        {"zorvikpelvano, refused port", program, {}, "http://127.0.0.1:9", {}},
+        {"zorvikpelvano, server answering", program, {}, fast.address(), {}},
+        {"zorvikpelvano, silent server", program, {}, silent.address(), {}},
+    };
+    // Round by round, so that the machine's load falls on every series alike.
+    for (int i = 0; i < runs; ++i)
+        for (Series& s : series) {
+            const double ms = startOnce(watcher, s.program, s.args, s.server);
+            if (ms < 0)
+                ++s.missed;
+            else
+                s.times.push_back(ms);
+        }
+    std::printf("start-up to the main window mapped, X server time (ms), %d runs each\n", runs);
     std::printf("%-34s %8s %8s %8s %9s %6s\n", "", "median", "min", "max", "of bare", "missed");
-    // Interleave nothing: each row is its own series, the bare window first and last.
-    const Row bare = measure(watcher, dir + "/bare_window", {}, runs);
-    print("bare Qt window with one label", bare, bare.median);
-    print("zorvikpelvano, default address", measure(watcher, program, {}, runs), bare.median);
-    print("zorvikpelvano, refused port", measure(watcher, program, "http://127.0.0.1:9", runs), bare.median);
-    print("zorvikpelvano, server answering", measure(watcher, program, fast.address(), runs), bare.median);
-    print("zorvikpelvano, silent server", measure(watcher, program, silent.address(), runs), bare.median);
-    print("bare Qt window again", measure(watcher, dir + "/bare_window", {}, runs), bare.median);
+    const double bare = series[0].row().median;
+    for (const Series& s : series)
+        print(s, bare);
     return 0;
 }

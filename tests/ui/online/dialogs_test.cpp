@@ -78,7 +78,7 @@ TEST_F(Dialogs, AboutBoxControlsStandWhereTheyBelong)
     EXPECT_EQ(about.Frame1->title(), "软件简介");
     EXPECT_EQ(about.Label4->parentWidget(), about.Frame1);
     EXPECT_EQ(about.Label3->parentWidget(), about.Frame1);
-    EXPECT_TRUE(about.Label4->Caption().startsWith("本程序特别适合在反复要求鼠标点击的网页"));
+    EXPECT_TRUE(about.Label4->Caption().contains("本程序特别适合在反复要求鼠标点击的网页"));
     EXPECT_EQ(about.Label6->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_TRUE(about.Label6->font().bold());
     EXPECT_TRUE(about.Label6->font().underline());
