@@ -29,13 +29,13 @@ QFont songti(double points, bool bold)
     return font;
 }
 
-// Four lines of 12-pixel characters fill the description's 65 pixels at 15 pixels a line;
+// Five lines of 12-pixel characters fill the description's 65 pixels only when set closely;
 // the Chinese font's own line spacing is taller and would cut off the last line.
 void showWrapped(Label* label, const QString& text)
 {
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
-    label->setCaption("<div style=\"line-height: 15px\">" + text.toHtmlEscaped() + "</div>");
+    label->setCaption("<div style=\"line-height: 75%\">" + text.toHtmlEscaped() + "</div>");
 }
 
 }  // namespace
