@@ -80,6 +80,12 @@ public:
     {
         return loadArrayBytes(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size_bytes());
     }
+    template <typename T>
+        requires std::is_trivially_copyable_v<T>
+    bool LoadAnimatedGIF_Array(const std::vector<T>& Bytes)
+    {
+        return LoadAnimatedGIF_Array(std::span<const T>(Bytes));
+    }
     bool LoadAnimatedGIF_Array(const QByteArray& Bytes)
     {
         return loadArrayBytes(reinterpret_cast<const uint8_t*>(Bytes.constData()), size_t(Bytes.size()));
@@ -143,6 +149,7 @@ private:
     void MirrorFrames(int from, int to, int firstFrame, int lastFrame);
     void flipFrame(int k, bool horizontal, bool vertical);
     bool loadArrayBytes(const uint8_t* data, size_t size);
+    void discardRunModeStream();
     void resizeAfterLoad();
 
     // drawing (ucanigif_paint.cpp)

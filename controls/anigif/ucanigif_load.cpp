@@ -146,12 +146,21 @@ void ucAniGIF::flipFrame(int k, bool horizontal, bool vertical)
 
 bool ucAniGIF::loadArrayBytes(const uint8_t* data, size_t size)
 {
+    discardRunModeStream();
     if (size > 0)
         GifData.assign(data, data + size);
     if (LoadGifData() == 0)
         return false;
     resizeAfterLoad();
     return true;
+}
+
+// In run mode the stream is kept only while frames 2..n still wait for their decoding; a new
+// load that cannot read its bytes must not bring that half-loaded GIF back.
+void ucAniGIF::discardRunModeStream()
+{
+    if (!designMode())
+        GifData.clear();
 }
 
 // After a load from a file, an array or a download the control follows the image's size in the

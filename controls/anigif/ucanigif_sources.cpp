@@ -23,6 +23,7 @@ constexpr qint64 MaxGifBytes = qint64(256) << 20;
 // control ends up empty and the result is false.
 bool ucAniGIF::LoadAnimatedGIF_File(const QString& FileName)
 {
+    discardRunModeStream();
     QFile file(FileName);
     if (!FileName.isEmpty() && file.open(QIODevice::ReadOnly)) {
         const qint64 size = file.size();
