@@ -4,6 +4,7 @@
 #include "lumobutton.h"
 #include "makerserver.h"
 #include "messagebox.h"
+#include "ucanigif.h"
 #include "widgets.h"
 
 #include <QIcon>
@@ -50,7 +51,7 @@ Form4::Form4()
 
 void Form4::createControls()
 {
-    // The animated banner ucAniGIF1 takes 1417, 0, 2190 x 495 at the top.
+    ucAniGIF1 = placed("ucAniGIF1", new ucAniGIF(this), 1417, 0, 2190, 495);
     Label1 = placed("Label1", new Label("内容：", this), 360, 600, 735, 255);
     Text2 = placed("Text2", new QPlainTextEdit(this), 1200, 600, 3495, 1935);
     Text2->setToolTip("输入反馈内容");
@@ -65,6 +66,7 @@ void Form4::createControls()
 void Form4::loadStoredProperties()
 {
     const FormData data = FormData::load(":/assets/forms/Form4.frm");
+    ucAniGIF1->loadProperties(data.bag("ucAniGIF1"));  // loads the banner and starts it playing
     lumobutton1->loadProperties(data.bag("lumobutton1"));
 }
 

@@ -6,6 +6,7 @@
 
 class Label;
 class TextBox;
+class ucAniGIF;
 class lumobutton;
 class QPlainTextEdit;
 
@@ -14,6 +15,7 @@ class Form4 : public Form {
 public:
     Form4();
 
+    ucAniGIF* ucAniGIF1;  // the animated banner
     Label* Label1;
     QPlainTextEdit* Text2;  // the feedback text
     Label* Label3;

@@ -5,6 +5,7 @@
 #include "loopbackserver.h"
 #include "lumobutton.h"
 #include "messagebox.h"
+#include "ucanigif.h"
 #include "widgets.h"
 
 #include <QGroupBox>
@@ -72,8 +73,9 @@ TEST_F(Dialogs, AboutBoxControlsStandWhereTheyBelong)
     for (const auto& [control, place, caption] : controls) {
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_EQ(control->geometry(), place);
-        if (auto* label = qobject_cast<Label*>(control); label && !caption.isNull())
+        if (auto* label = qobject_cast<Label*>(control); label && !caption.isNull()) {
             EXPECT_EQ(label->Caption(), caption);
+        }
     }
     EXPECT_EQ(about.Frame1->title(), "软件简介");
     EXPECT_EQ(about.Label4->parentWidget(), about.Frame1);
@@ -106,6 +108,18 @@ TEST_F(Dialogs, FeedbackFormControlsStandWhereTheyBelong)
     EXPECT_EQ(form.Label4->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(form.lumobutton1->Caption(), "提交");
     EXPECT_EQ(form.lumobutton1->ButtonStyle(), 13);
+}
+
+TEST_F(Dialogs, FeedbackBannerPlaysFromTheStoredFormData)
+{
+    Form4& form = FormInstance<Form4>::get();
+    form.Show();
+    ucAniGIF* banner = form.ucAniGIF1;
+    EXPECT_EQ(banner->geometry(), twips(1417, 0, 2190, 495));
+    ASSERT_GT(banner->FrameCount(), 1) << "the stored banner did not load";
+    EXPECT_EQ(banner->Action(), 1);
+    const int first = banner->CurrentFrame();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return banner->CurrentFrame() != first; }, 10000)) << "the banner stands still";
 }
 
 TEST_F(Dialogs, IncompleteFeedbackIsRefusedAndNothingSent)

@@ -84,8 +84,9 @@ TEST(WebLink, OnlyHttpAndHttpsLinksOpen)
     for (const auto& [link, opens] : cases) {
         SCOPED_TRACE(link);
         EXPECT_EQ(webAddress(link).isValid(), opens);
-        if (!opens)
+        if (!opens) {
             EXPECT_FALSE(openWebLink(QString(link)));
+        }
     }
 }
 
