@@ -25,6 +25,7 @@ constexpr int FeedbackLink[] = {225, 256};
 constexpr int FeedbackText[] = {200, 100};
 constexpr int ContactBox[] = {145, 196};
 constexpr int SubmitButton[] = {168, 244};
+constexpr QRect FeedbackBanner(94, 0, 146, 33);
 
 // The stand-in server: a Python process that prints each request line as it arrives.
 class Server {
@@ -129,13 +130,18 @@ protected:
     }
     bool waitForOpened() { return Server::waitFor([this] { return !opened().isEmpty(); }, 10000); }
 
+    static QImage grabWindow(qulonglong id, const QRect& area)
+    {
+        QProcess grab;
+        grab.start("import", {"-window", QString::number(id), "png:-"});
+        grab.waitForFinished(10000);
+        return QImage::fromData(grab.readAllStandardOutput(), "PNG").copy(area);
+    }
+
     // The rightmost column of the notice strip that holds text (dark pixels); -1 when none.
     int noticeTextRight()
     {
-        QProcess grab;
-        grab.start("import", {"-window", QString::number(window), "png:-"});
-        grab.waitForFinished(10000);
-        const QImage shot = QImage::fromData(grab.readAllStandardOutput(), "PNG").copy(NoticeStrip);
+        const QImage shot = grabWindow(window, NoticeStrip);
         int right = -1;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
@@ -238,6 +244,9 @@ TEST_F(OnlineE2E, FeedbackArrivesWithTheExactQuery)
     start(server);
     ASSERT_NE(window, 0u);
     ASSERT_NO_FATAL_FAILURE(openFeedbackForm());
+    const QImage banner = grabWindow(feedback, FeedbackBanner);
+    EXPECT_TRUE(Server::waitFor([&] { return grabWindow(feedback, FeedbackBanner) != banner; }, 10000))
+        << "the banner does not play";
     // Typing Chinese remaps a key for a moment; the ASCII contact goes in first.
     typeInFeedbackForm(ContactBox[0], ContactBox[1], "QQ 10001");
     typeInFeedbackForm(FeedbackText[0], FeedbackText[1], "a&b=c #1 好用");
