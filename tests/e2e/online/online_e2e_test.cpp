@@ -247,9 +247,16 @@ TEST_F(OnlineE2E, FeedbackArrivesWithTheExactQuery)
     const QImage banner = grabWindow(feedback, FeedbackBanner);
     EXPECT_TRUE(Server::waitFor([&] { return grabWindow(feedback, FeedbackBanner) != banner; }, 10000))
         << "the banner does not play";
-    // Typing Chinese remaps a key for a moment; the ASCII contact goes in first.
+    // xdotool types a Chinese character by remapping a spare key for a moment; the program reads
+    // the new key map only when it gets to the notice, so each such character goes in on its own,
+    // after the ASCII text.
     typeInFeedbackForm(ContactBox[0], ContactBox[1], "QQ 10001");
-    typeInFeedbackForm(FeedbackText[0], FeedbackText[1], "a&b=c #1 好用");
+    typeInFeedbackForm(FeedbackText[0], FeedbackText[1], "a&b=c #1 ");
+    for (const char* character : {"好", "用"}) {
+        QThread::msleep(600);
+        typeText(character);
+    }
+    QThread::msleep(600);
     clickInWindow(feedback, SubmitButton[0], SubmitButton[1]);
     ASSERT_NE(waitForWindow("谢谢"), 0u) << "no thanks";
     EXPECT_TRUE(server.waitForRequest("/feedback/"));
