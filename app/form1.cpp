@@ -8,12 +8,12 @@
 #include "form2.h"
 #include "formdata.h"
 #include "lumobutton.h"
+#include "makerserver.h"
 #include "messagebox.h"
 #include "mtextbox.h"
 #include "timer.h"
 #include "usercontrol1.h"
 #include "weblink.h"
-#include "makerserver.h"
 #include "widgets.h"
 
 #include <QCursor>
