@@ -4,12 +4,17 @@
 #include "checkbox.h"
 #include "conversions.h"
 #include "desktop.h"
+#include "fetchnotice.h"
+#include "form2.h"
 #include "formdata.h"
 #include "lumobutton.h"
+#include "makerserver.h"
 #include "messagebox.h"
 #include "mtextbox.h"
 #include "showballoontip.h"
 #include "timer.h"
+#include "usercontrol1.h"
+#include "weblink.h"
 #include "widgets.h"
 
 #include <QCursor>
@@ -87,8 +92,7 @@ void Form1::createControls()
     linkFont.setUnderline(true);
     Label7->setFont(linkFont);
     Label7->setCursor(handCursor());
-    // The notice label keeps its stored caption until a notice arrives.
-    UserControl11 = placed("UserControl11", new Label("Label2", this), 120, 5000, 4335, 255);
+    UserControl11 = placed("UserControl11", new UserControl1(this), 120, 5000, 4335, 255);
 }
 
 // The user controls take their design-time properties from the window's stored form data.
@@ -96,7 +100,7 @@ void Form1::loadStoredProperties()
 {
     const FormData data = FormData::load(":/assets/forms/Form1.frm");
     for (UserControl* control : std::initializer_list<UserControl*>{
-             mTextBox1, mTextBox2, mTextBox3, lumobutton1, lumobutton2, lumobutton3})
+             mTextBox1, mTextBox2, mTextBox3, lumobutton1, lumobutton2, lumobutton3, UserControl11})
         control->loadProperties(data.bag(control->objectName()));
 }
 
@@ -118,6 +122,9 @@ void Form1::bindEvents()
     connect(lumobutton3, &lumobutton::Click, this, &Form1::lumobutton3_Click);
     connect(Image3, &Image::Click, this, &Form1::Image3_Click);
     connect(Timer3, &Timer::fired, this, &Form1::Timer3_Timer);
+    connect(Image1, &Image::Click, this, &Form1::Image1_Click);
+    connect(Image2, &Image::Click, this, &Form1::Image2_Click);
+    connect(UserControl11, &UserControl1::LinkClick, this, &Form1::UserControl11_LinkClick);
 }
 
 void Form1::Form_Load()
@@ -131,12 +138,32 @@ void Form1::Form_Load()
     }
     Timer1->setEnabled(false);
     Check1->setValue(1);
+    FetchNotice(*UserControl11);
+    VisitStatisticsPage();
 }
 
 void Form1::Form_Unload(bool&)
 {
+    if (Form2* about = FormInstance<Form2>::ifLoaded())
+        about->Unload();
     // The about box, the hot-key dialog and the floating box unload here once they exist;
     // until then the program ends with its last window.
+}
+
+void Form1::Image1_Click()
+{
+    openWebLink(MakerServer::makerPageUrl());
+}
+
+void Form1::Image2_Click()
+{
+    FormInstance<Form2>::get().Show();
+}
+
+// Only a web link opens; a notice entry naming a file or a program opens nothing.
+void Form1::UserControl11_LinkClick()
+{
+    openWebLink(UserControl11->href());
 }
 
 void Form1::StartClicking()

@@ -13,6 +13,7 @@ class Image;
 class Label;
 class TextBox;
 class Timer;
+class UserControl1;
 class lumobutton;
 class mTextBox;
 
@@ -56,7 +57,7 @@ public:
     lumobutton* lumobutton2;
     Image* Image2;
     Label* Label7;
-    Label* UserControl11;
+    UserControl1* UserControl11;
     Timer* Timer1;
     Timer* Timer2;
     Timer* Timer3;
@@ -69,6 +70,9 @@ public:
     void lumobutton3_Click();
     void Image3_Click();
     void Timer3_Timer();
+    void Image1_Click();
+    void Image2_Click();
+    void UserControl11_LinkClick();
 
 protected:
     void Form_Load() override;

@@ -28,3 +28,7 @@ PictureEffectOnOver = 0
 PictureEffectOnDown = 0
 CaptionEffects = 0
 TooltipBackColor = 0
+
+[UserControl11]
+Caption = "Label2"
+Href = "Label3"

@@ -8,6 +8,7 @@
 #include "messagebox.h"
 #include "recordingtray.h"
 #include "timer.h"
+#include "usercontrol1.h"
 #include "widgets.h"
 
 #include <QTest>

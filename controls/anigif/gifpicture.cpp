@@ -1,0 +1,34 @@
+#include "gifpicture.h"
+
+#include "framestrip.h"
+#include "gifcomposer.h"
+#include "gifstream.h"
+
+#include <QPainter>
+
+GifPicture LoadPictureFromBytes(std::span<const uint8_t> bytes)
+{
+    using namespace anigif;
+    GifStreamIndex index;
+    FrameStrip strip;
+    if (ParseGifStream(bytes, index) == 0 || !CreateFrameStrip(index, 1, strip))
+        return {};
+    const FrameInfo& f = index.Frames.front();
+    if (int64_t(index.ExtentWidth) * index.ExtentHeight > MaxCanvasPixels || f.Width <= 0 || f.Height <= 0)
+        return {};
+    DecodeFrames(bytes, index, strip, 1, 1);
+    GifPicture picture;
+    picture.Data = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    picture.Image = QImage(index.ExtentWidth, index.ExtentHeight, QImage::Format_ARGB32_Premultiplied);
+    picture.Image.fill(Qt::transparent);
+    QPainter painter(&picture.Image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(f.Left, f.Top, FrameImage(index, strip, 1));
+    return picture;
+}
+
+GifPicture LoadPictureFromBytes(const QByteArray& bytes)
+{
+    return LoadPictureFromBytes(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
+}

@@ -1,0 +1,144 @@
+// Where a GIF comes from: a file, bytes in memory, a picture, or a download. Each source only
+// fills GifData and runs the load driver.
+#include "ucanigif.h"
+
+#include "form.h"
+#include "gifencoder.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <algorithm>
+
+namespace {
+
+// Files and downloads beyond this size are not GIFs anyone shows in a control.
+constexpr qint64 MaxGifBytes = qint64(256) << 20;
+
+}  // namespace
+
+// A file that cannot be read leaves GifData as it is: in run mode that is nothing, so the
+// control ends up empty and the result is false.
+bool ucAniGIF::LoadAnimatedGIF_File(const QString& FileName)
+{
+    discardRunModeStream();
+    QFile file(FileName);
+    if (!FileName.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        const qint64 size = file.size();
+        if (size > 0 && size <= MaxGifBytes) {
+            const QByteArray bytes = file.readAll();
+            if (bytes.size() == size)
+                GifData.assign(bytes.begin(), bytes.end());
+            else
+                GifData.clear();
+        }
+    }
+    if (LoadGifData() == 0)
+        return false;
+    resizeAfterLoad();
+    return true;
+}
+
+GifPicture ucAniGIF::AnimatedGIF() const
+{
+    if (!loaded())
+        return {};
+    const std::vector<uint8_t> gif = anigif::EncodeFrameAsGif(gif_, strip_, currentFrame_);
+    return gif.empty() ? GifPicture{} : LoadPictureFromBytes(gif);
+}
+
+// At design time a picture brings the GIF file it was made from; the control takes its size.
+void ucAniGIF::setAnimatedGIF(const GifPicture& picture)
+{
+    if (!designMode())
+        return;
+    GifData.assign(picture.Data.begin(), picture.Data.end());
+    if (LoadGifData() > 0) {
+        const int keep = stretch_;
+        stretch_ = 4;
+        UserControl_Resize();
+        stretch_ = keep;
+        scaleFactorX_ = scaleFactorY_ = 1;
+    }
+    update();
+    PropertyChanged("AnimatedGIF");
+}
+
+void ucAniGIF::cancelRemote()
+{
+    if (!remote_)
+        return;
+    QNetworkReply* reply = remote_;
+    remote_ = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+}
+
+// One attempt per call; a newer call replaces a download still running.
+void ucAniGIF::LoadAnimatedGIF_Remote(const QString& RemotePath)
+{
+    if (RemotePath.isEmpty())
+        return;
+    cancelRemote();
+    const QUrl url(RemotePath, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
+        emit RemoteLoadFailure();
+        return;
+    }
+    if (!network_)
+        network_ = new QNetworkAccessManager(this);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(remoteTimeoutMs_);
+    QNetworkReply* reply = network_->get(request);
+    remote_ = reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
+        if (received > MaxGifBytes && remote_ == reply)
+            reply->abort();  // finishes with an error, which reports the failure
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onRemoteFinished(reply); });
+}
+
+void ucAniGIF::onRemoteFinished(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    if (reply != remote_)
+        return;
+    remote_ = nullptr;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Redirects are not followed and count as failures, as do HTTP errors and time-outs.
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+        emit RemoteLoadFailure();
+        return;
+    }
+    RemoteDownloadComplete(reply->readAll());
+}
+
+void ucAniGIF::RemoteDownloadComplete(const QByteArray& bytes)
+{
+    if (bytes.size() <= 14) {
+        emit RemoteLoadFailure();
+        return;
+    }
+    const QByteArray signature = bytes.left(6).toLower();
+    if (signature != "gif89a" && signature != "gif87a") {
+        emit RemoteLoadFailure();
+        return;
+    }
+    const auto word = [&](int at) { return uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8; };
+    const float gifWidth = float(word(6) * TwipsPerPixel);
+    const float gifHeight = float(word(8) * TwipsPerPixel);
+    GifData.clear();
+    bool cancel = false;
+    emit RemoteLoadComplete(gifWidth, gifHeight, cancel);
+    if (cancel)
+        return;
+    GifData.assign(bytes.begin(), bytes.end());
+    if (LoadGifData() > 0)
+        resizeAfterLoad();
+}

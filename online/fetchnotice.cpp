@@ -1,0 +1,64 @@
+#include "fetchnotice.h"
+
+#include "makerserver.h"
+#include "usercontrol1.h"
+
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QStringDecoder>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+constexpr int StatisticsTimeoutMs = 15000;
+
+// Waits for the reply to finish or for waitMs to pass, letting events through.
+bool waitForReply(QNetworkReply& reply, int waitMs)
+{
+    if (reply.isFinished())
+        return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    deadline.start(waitMs);
+    loop.exec();
+    return reply.isFinished();
+}
+
+}  // namespace
+
+QString decodeNoticeText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder gbk("GBK");
+    return gbk.isValid() ? QString(gbk(bytes)) : text;
+}
+
+void FetchNotice(UserControl1& label, int waitMs)
+{
+    std::unique_ptr<QNetworkReply> reply(MakerServer::get(MakerServer::noticeUrl(), waitMs));
+    if (!reply)
+        return;
+    const bool finished = waitForReply(*reply, waitMs);
+    if (!finished) {
+        reply->abort();  // a late answer is dropped
+        return;
+    }
+    if (!MakerServer::succeeded(*reply))
+        return;
+    label.show();
+    label.setCaption(decodeNoticeText(reply->readAll()));
+}
+
+void VisitStatisticsPage()
+{
+    QNetworkReply* reply = MakerServer::get(MakerServer::statisticsUrl(), StatisticsTimeoutMs);
+    if (reply)
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The maker's web server: one base address (scheme, host, port) for the notice, the
+// statistics page, the maker's page and the feedback script, and the GET requests made
+// to it. The compiled-in address lies under ".invalid", which never resolves; the
+// environment variable ZORVIKPELVANO_SERVER (for example http://127.0.0.1:8080) replaces it.
+
+#include <QString>
+#include <QUrl>
+
+class QNetworkReply;
+
+namespace MakerServer {
+
+QUrl baseAddress();
+QUrl noticeUrl();      // the notice text
+QUrl statisticsUrl();  // the statistics page, loaded for its own sake
+QUrl makerPageUrl();   // the maker's page
+// The feedback script with the contact and the text as query values, percent-encoded
+// (UTF-8), so that "&", "=", "#" and spaces arrive as typed.
+QUrl feedbackUrl(const QString& contact, const QString& text);
+
+// Starts a GET that gives up after timeoutMs without an answer. Returns nullptr when the
+// request cannot even start: a host under ".invalid" never resolves, so none is asked.
+// The caller owns the reply.
+QNetworkReply* get(const QUrl& url, int timeoutMs);
+
+// True when the request finished with a 2xx answer.
+bool succeeded(const QNetworkReply& reply);
+// A short Chinese reason for a failed request: time-out, refused, HTTP status...
+QString failureReason(const QNetworkReply* reply);
+
+}  // namespace MakerServer

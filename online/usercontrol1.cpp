@@ -1,0 +1,156 @@
+#include "usercontrol1.h"
+
+#include "form.h"
+#include "linkcursor.h"
+#include "timer.h"
+#include "widgets.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int RestMs = 3000;
+constexpr int StepMs = 10;
+constexpr int StepTwips = 10;
+constexpr int GoneAboveTwips = -300;  // a title above this has left the strip
+constexpr int EnterTwips = 400;       // the next title starts below the strip
+
+// Splits the way the notice format expects: an empty text has no parts at all, so
+// neither a title nor a link can be taken from an empty entry.
+QStringList splitFields(const QString& text, QChar separator)
+{
+    return text.isEmpty() ? QStringList{} : text.split(separator);
+}
+
+Label* storeLabel(const char* name, QWidget* parent, int left, int top)
+{
+    auto* label = new Label(name, parent);
+    label->setObjectName(name);
+    Form::placeTwips(label, left, top, 1215, 495);
+    return label;
+}
+
+}  // namespace
+
+UserControl1::UserControl1(QWidget* parent) : UserControl(parent)
+{
+    setSurfaceBackColor(palette().color(QPalette::Window));
+    Label1 = new Label("Label1", this);
+    Label1->setObjectName("Label1");
+    QFont font("宋体");
+    font.setPointSizeF(9);
+    font.setUnderline(true);
+    Label1->setFont(font);
+    Label1->setForeColor(0x00000000);
+    Label1->setCursor(linkCursor());
+    setTitle("Label1");
+    // Below the strip: they only keep text.
+    Label2 = storeLabel("Label2", this, 3360, 720);
+    Label3 = storeLabel("Label3", this, 360, 840);
+    Timer1 = new Timer(this, RestMs, true);
+    Timer2 = new Timer(this, StepMs, false);
+    connect(Timer1, &Timer::fired, this, &UserControl1::Timer1_Timer);
+    connect(Timer2, &Timer::fired, this, &UserControl1::Timer2_Timer);
+    connect(Label1, &Label::Click, this, &UserControl1::LinkClick);
+}
+
+QString UserControl1::Caption() const
+{
+    return Label2->Caption();
+}
+
+void UserControl1::setCaption(const QString& text)
+{
+    showEntry(splitFields(text, ';'), 0);
+    Label2->setCaption(text);
+    PropertyChanged("Caption");
+}
+
+QString UserControl1::href() const
+{
+    return Label3->Caption();
+}
+
+void UserControl1::sethref(const QString& link)
+{
+    Label3->setCaption(link);
+    PropertyChanged("Href");
+}
+
+void UserControl1::Timer1_Timer()
+{
+    Timer1->setEnabled(false);
+    Timer2->setEnabled(true);
+}
+
+void UserControl1::Timer2_Timer()
+{
+    const QStringList entries = splitFields(Label2->Caption(), ';');
+    if (label1Top_ < GoneAboveTwips) {
+        const int last = int(entries.size()) - 1;
+        Nums = (Nums < last && Nums < INT16_MAX) ? int16_t(Nums + 1) : int16_t(0);
+        showEntry(entries, Nums);
+        setLabel1Top(EnterTwips);
+        return;
+    }
+    setLabel1Top(label1Top_ - StepTwips);
+    if (label1Top_ == 0) {
+        Timer1->setEnabled(true);
+        Timer2->setEnabled(false);
+    }
+}
+
+// Takes the title and the link of one entry; a field the entry lacks leaves its label as it was.
+void UserControl1::showEntry(const QStringList& entries, int index)
+{
+    if (index < 0 || index >= entries.size())
+        return;
+    const QStringList fields = splitFields(entries[index], ',');
+    if (fields.size() > 0)
+        setTitle(fields[0]);
+    if (fields.size() > 1)
+        Label3->setCaption(fields[1]);
+}
+
+void UserControl1::setTitle(const QString& title)
+{
+    Label1->setCaption(title);
+    // Sized to its text; measured from the caption, which the label may show a frame later.
+    const QFontMetrics metrics(Label1->font());
+    Label1->resize(metrics.horizontalAdvance(title) + 1, metrics.height());
+}
+
+void UserControl1::setLabel1Top(int twips)
+{
+    label1Top_ = twips;
+    Label1->move(0, twips / TwipsPerPixel);
+}
+
+void UserControl1::UserControl_ReadProperties(const PropertyBag& bag)
+{
+    setCaption(bag.ReadProperty("Caption", "Text").toString());
+    sethref(bag.ReadProperty("Href", "Text").toString());
+}
+
+void UserControl1::UserControl_WriteProperties(PropertyBag& bag)
+{
+    bag.WriteProperty("Caption", Caption(), "Text");
+    bag.WriteProperty("Href", href(), "Text");
+}
+
+void UserControl1::UserControl_Resize()
+{
+    surface().fill(surfaceBackColor());
+}
+
+void UserControl1::UserControl_Terminate()
+{
+    Timer1->setEnabled(false);
+    Timer2->setEnabled(false);
+}
+
+void UserControl1::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit LinkClick();
+}

@@ -1,0 +1,289 @@
+// The real program against a stand-in for the maker's server on loopback: the notice in
+// the main window's strip, the start-up requests, links opened in the browser, and the
+// feedback form's request and answer.
+#include "driver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+// Pixel places in the main window, the about box and the feedback form (15 twips a pixel).
+constexpr QRect NoticeStrip(8, 333, 289, 15);  // the strip reaches past the client area
+constexpr int NoticeTitle[] = {8, 340};
+constexpr int Banner[] = {150, 30};
+constexpr int AboutPicture[] = {303, 279};
+constexpr int FeedbackLink[] = {225, 256};
+constexpr int FeedbackText[] = {200, 100};
+constexpr int ContactBox[] = {145, 196};
+constexpr int SubmitButton[] = {168, 244};
+constexpr QRect FeedbackBanner(94, 0, 146, 33);
+
+// The stand-in server: a Python process that prints each request line as it arrives.
+class Server {
+public:
+    explicit Server(const QStringList& args)
+    {
+        process_.start("python3", QStringList{MAKER_SERVER_SCRIPT} + args);
+        waitFor([this] { read(); return port_ > 0; }, 10000);
+    }
+    ~Server()
+    {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+    QString address() const { return QString("http://127.0.0.1:%1").arg(port_); }
+    QStringList requests()
+    {
+        read();
+        return requests_;
+    }
+    int count(const QString& path) { return int(requests().count("GET " + path)); }
+    bool waitForRequest(const QString& prefix, int timeoutMs = 10000)
+    {
+        return waitFor([&] { return !requests().filter(QRegularExpression("^GET " + QRegularExpression::escape(prefix))).isEmpty(); },
+                       timeoutMs);
+    }
+
+    static bool waitFor(const std::function<bool()>& ready, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!ready()) {
+            if (clock.elapsed() > timeoutMs)
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
+    }
+
+private:
+    void read()
+    {
+        process_.waitForReadyRead(10);
+        pending_ += process_.readAllStandardOutput();
+        while (pending_.contains('\n')) {
+            const int end = int(pending_.indexOf('\n'));
+            const QString line = QString::fromUtf8(pending_.left(end));
+            pending_.remove(0, end + 1);
+            if (line.startsWith("PORT "))
+                port_ = line.mid(5).toInt();
+            else
+                requests_ << line;
+        }
+    }
+
+    QProcess process_;
+    QByteArray pending_;
+    QStringList requests_;
+    int port_ = 0;
+};
+
+class OnlineE2E : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(lockDir.isValid());
+        // The program's browser: a script that writes down each address it is given.
+        browserLog = lockDir.filePath("opened.txt");
+        const QString browser = lockDir.filePath("browser");
+        QFile script(browser);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QString("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(browserLog).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("BROWSER", browser.toUtf8());
+        qputenv("DEFAULT_BROWSER", browser.toUtf8());
+    }
+    void TearDown() override { qunsetenv("ZORVIKPELVANO_SERVER"); }
+
+    // Starts the program against address; nullptr: the compiled-in one.
+    void start(const char* address, int windowTimeoutMs = 20000)
+    {
+        if (address)
+            qputenv("ZORVIKPELVANO_SERVER", address);
+        else
+            qunsetenv("ZORVIKPELVANO_SERVER");
+        program = std::make_unique<Program>(lockDir.path());
+        window = waitForWindow("ZorvikPelvanoV4.0", windowTimeoutMs);
+        QThread::msleep(200);  // mapped is not yet drawn and ready for input
+    }
+    void start(Server& server, int windowTimeoutMs = 20000)
+    {
+        start(server.address().toUtf8().constData(), windowTimeoutMs);
+    }
+
+    QStringList opened()
+    {
+        QFile log(browserLog);
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    bool waitForOpened() { return Server::waitFor([this] { return !opened().isEmpty(); }, 10000); }
+
+    static QImage grabWindow(qulonglong id, const QRect& area)
+    {
+        QProcess grab;
+        grab.start("import", {"-window", QString::number(id), "png:-"});
+        grab.waitForFinished(10000);
+        return QImage::fromData(grab.readAllStandardOutput(), "PNG").copy(area);
+    }
+
+    // The rightmost column of the notice strip that holds text (dark pixels); -1 when none.
+    int noticeTextRight()
+    {
+        const QImage shot = grabWindow(window, NoticeStrip);
+        int right = -1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) < 96)
+                    right = std::max(right, x);
+        return right;
+    }
+
+    void openFeedbackForm()
+    {
+        clickInWindow(window, AboutPicture[0], AboutPicture[1]);
+        const qulonglong about = waitForWindow("关于");
+        ASSERT_NE(about, 0u);
+        QThread::msleep(200);
+        clickInWindow(about, FeedbackLink[0], FeedbackLink[1]);
+        feedback = waitForWindow("意见反馈");
+        ASSERT_NE(feedback, 0u);
+        QThread::msleep(200);
+    }
+    void typeInFeedbackForm(int x, int y, const QString& text)
+    {
+        clickInWindow(feedback, x, y);
+        QThread::msleep(100);
+        typeText(text);
+    }
+
+    QTemporaryDir lockDir;
+    QString browserLog;
+    std::unique_ptr<Program> program;
+    qulonglong window = 0;
+    qulonglong feedback = 0;
+};
+
+}  // namespace
+
+TEST_F(OnlineE2E, NoticeAppearsAndScrollsToTheNextTitle)
+{
+    Server server({"--notice", "甲,http://127.0.0.1/1;第二条公告的标题比较长,http://127.0.0.1/2"});
+    start(server);
+    ASSERT_NE(window, 0u);
+    // The first title is one character wide; the second, once it has scrolled in, is long.
+    EXPECT_TRUE(Server::waitFor([this] { const int r = noticeTextRight(); return r > 0 && r < 25; }, 10000))
+        << "the first title is not shown";
+    EXPECT_TRUE(Server::waitFor([this] { return noticeTextRight() > 100; }, 20000))
+        << "the second title never scrolled in";
+    // One request for each at start-up.
+    ASSERT_TRUE(server.waitForRequest("/software/mouse/tj.html"));
+    EXPECT_EQ(server.count("/software/mouse/info.txt"), 1);
+    EXPECT_EQ(server.count("/software/mouse/tj.html"), 1);
+}
+
+TEST_F(OnlineE2E, WebLinkOfTheNoticeOpensInTheBrowser)
+{
+    Server server({"--notice", "甲,http://127.0.0.1:9/news?id=1"});
+    start(server);
+    ASSERT_NE(window, 0u);
+    clickInWindow(window, NoticeTitle[0], NoticeTitle[1]);
+    ASSERT_TRUE(waitForOpened()) << "no browser was started";
+    EXPECT_EQ(opened().join('\n').toStdString(), "http://127.0.0.1:9/news?id=1");
+}
+
+TEST_F(OnlineE2E, OtherLinksOfTheNoticeAreIgnored)
+{
+    for (const char* link : {"file:///etc/passwd", "/usr/bin/xterm", "xterm -e sh"}) {
+        SCOPED_TRACE(link);
+        QFile::remove(browserLog);
+        Server server({"--notice", QString("甲,") + link});
+        start(server);
+        ASSERT_NE(window, 0u);
+        clickInWindow(window, NoticeTitle[0], NoticeTitle[1]);
+        // The banner opens the maker's page: it must be the first and only address opened.
+        clickInWindow(window, Banner[0], Banner[1]);
+        ASSERT_TRUE(waitForOpened());
+        QThread::msleep(300);
+        EXPECT_EQ(opened().join('\n').toStdString(), (server.address() + "/?mouse").toStdString());
+        program.reset();
+    }
+}
+
+TEST_F(OnlineE2E, SilentServerDoesNotHoldStartUpForever)
+{
+    Server server({"--silent"});
+    start(server, 30000);
+    EXPECT_NE(window, 0u) << "the main window never appeared";
+    EXPECT_TRUE(server.waitForRequest("/software/mouse/info.txt", 1000));
+}
+
+TEST_F(OnlineE2E, WithoutServerTheWindowStillAppears)
+{
+    start("http://127.0.0.1:9");  // the discard port: nothing listens there
+    EXPECT_NE(window, 0u);
+    program.reset();
+    start(nullptr);
+    EXPECT_NE(window, 0u);
+}
+
+TEST_F(OnlineE2E, FeedbackArrivesWithTheExactQuery)
+{
+    Server server({});
+    start(server);
+    ASSERT_NE(window, 0u);
+    ASSERT_NO_FATAL_FAILURE(openFeedbackForm());
+    const QImage banner = grabWindow(feedback, FeedbackBanner);
+    EXPECT_TRUE(Server::waitFor([&] { return grabWindow(feedback, FeedbackBanner) != banner; }, 10000))
+        << "the banner does not play";
+    // xdotool types a Chinese character by remapping a spare key for a moment; the program reads
+    // the new key map only when it gets to the notice, so each such character goes in on its own,
+    // after the ASCII text.
+    typeInFeedbackForm(ContactBox[0], ContactBox[1], "QQ 10001");
+    typeInFeedbackForm(FeedbackText[0], FeedbackText[1], "a&b=c #1 ");
+    for (const char* character : {"好", "用"}) {
+        QThread::msleep(600);
+        typeText(character);
+    }
+    QThread::msleep(600);
+    clickInWindow(feedback, SubmitButton[0], SubmitButton[1]);
+    ASSERT_NE(waitForWindow("谢谢"), 0u) << "no thanks";
+    EXPECT_TRUE(server.waitForRequest("/feedback/"));
+    EXPECT_EQ(server.requests().filter("/feedback/").join('\n').toStdString(),
+              "GET /feedback/index.asp?name=QQ%2010001&pass=a%26b%3Dc%20%231%20%E5%A5%BD%E7%94%A8");
+    pressKey("Return");
+    EXPECT_TRUE(windowGone("谢谢"));
+}
+
+TEST_F(OnlineE2E, FeedbackTheServerRefusesIsReportedAsNotDelivered)
+{
+    Server server({"--status", "500"});
+    start(server);
+    ASSERT_NE(window, 0u);
+    ASSERT_NO_FATAL_FAILURE(openFeedbackForm());
+    typeInFeedbackForm(ContactBox[0], ContactBox[1], "me");
+    typeInFeedbackForm(FeedbackText[0], FeedbackText[1], "text");
+    clickInWindow(feedback, SubmitButton[0], SubmitButton[1]);
+    ASSERT_NE(waitForWindow("发送失败"), 0u) << "the failure was not told";
+    EXPECT_TRUE(xdotool({"search", "--onlyvisible", "--name", "^谢谢$"}).isEmpty());
+    EXPECT_TRUE(server.waitForRequest("/feedback/index.asp?name=me&pass=text"));
+    pressKey("Return");
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

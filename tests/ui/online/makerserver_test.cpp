@@ -1,0 +1,162 @@
+// The maker's server address, the requests' addresses, the link filter, the notice's
+// character set, and the start-up notice fetch against a small server on loopback.
+#include "fetchnotice.h"
+#include "loopbackserver.h"
+#include "makerserver.h"
+#include "usercontrol1.h"
+#include "weblink.h"
+#include "widgets.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+
+TEST(MakerServer, AddressesComeFromTheBaseAddress)
+{
+    struct Case {
+        const char* variable;
+        const char* notice;
+        const char* page;
+    } cases[] = {
+        {nullptr, "http://www.zorvikpelvano.invalid/software/mouse/info.txt", "http://www.zorvikpelvano.invalid/?mouse"},
+        {"", "http://www.zorvikpelvano.invalid/software/mouse/info.txt", "http://www.zorvikpelvano.invalid/?mouse"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080/software/mouse/info.txt", "http://127.0.0.1:8080/?mouse"},
+        {"https://example.test/old/path?x=1", "https://example.test/software/mouse/info.txt", "https://example.test/?mouse"},
+        {"not a url", "http://www.zorvikpelvano.invalid/software/mouse/info.txt", "http://www.zorvikpelvano.invalid/?mouse"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable ? c.variable : "(unset)");
+        ServerVariable server(c.variable);
+        EXPECT_EQ(MakerServer::noticeUrl().toString().toStdString(), c.notice);
+        EXPECT_EQ(MakerServer::makerPageUrl().toString().toStdString(), c.page);
+    }
+    ServerVariable server("http://127.0.0.1:8080");
+    EXPECT_EQ(MakerServer::statisticsUrl().toString(), "http://127.0.0.1:8080/software/mouse/tj.html");
+}
+
+TEST(MakerServer, FeedbackValuesArrivePercentEncoded)
+{
+    ServerVariable server("http://127.0.0.1:8080");
+    struct Case {
+        QString contact, text;
+        const char* query;
+    } cases[] = {
+        {"me@example.com", "hello", "name=me%40example.com&pass=hello"},
+        {"a&pass=b", "x=1&y=2", "name=a%26pass%3Db&pass=x%3D1%26y%3D2"},
+        {"# top", "two  spaces #frag", "name=%23%20top&pass=two%20%20spaces%20%23frag"},
+        {"张三 QQ12345", "你好，软件很好用！", "name=%E5%BC%A0%E4%B8%89%20QQ12345&pass=%E4%BD%A0%E5%A5%BD%EF%BC%8C%E8%BD%AF%E4%BB%B6%E5%BE%88%E5%A5%BD%E7%94%A8%EF%BC%81"},
+        {"+%/?", "line 1\nline 2", "name=%2B%25%2F%3F&pass=line%201%0Aline%202"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const QUrl url = MakerServer::feedbackUrl(c.contact, c.text);
+        EXPECT_EQ(url.toString(QUrl::FullyEncoded).toStdString(),
+                  std::string("http://127.0.0.1:8080/feedback/index.asp?") + c.query);
+        // What a server decodes is what was typed.
+        const QStringList pairs = url.query(QUrl::FullyEncoded).split('&');
+        ASSERT_EQ(pairs.size(), 2);
+        EXPECT_EQ(QUrl::fromPercentEncoding(pairs[0].section('=', 1).toLatin1()), c.contact);
+        EXPECT_EQ(QUrl::fromPercentEncoding(pairs[1].section('=', 1).toLatin1()), c.text);
+    }
+}
+
+TEST(WebLink, OnlyHttpAndHttpsLinksOpen)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"http://127.0.0.1:8080/a", true},
+        {"https://www.example.com/path?q=1#x", true},
+        {"HTTP://EXAMPLE.COM/", true},
+        {"  http://example.com/trailing-newline\r\n", true},
+        {"Label3", false},
+        {"", false},
+        {"file:///etc/passwd", false},
+        {"/usr/bin/xterm", false},
+        {"xterm -e rm -rf ~", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.com/file", false},
+        {"smb://host/share", false},
+        {"http:///no-host", false},
+        {"http://exa mple.com/", false},
+        {"C:\\Windows\\System32\\calc.exe", false},
+    };
+    for (const auto& [link, opens] : cases) {
+        SCOPED_TRACE(link);
+        EXPECT_EQ(webAddress(link).isValid(), opens);
+        if (!opens) {
+            EXPECT_FALSE(openWebLink(QString(link)));
+        }
+    }
+}
+
+TEST(FetchNotice, TextIsUtf8OrElseGbk)
+{
+    const QString text = "公告一,http://a.example/;公告二,http://b.example/";
+    EXPECT_EQ(decodeNoticeText(text.toUtf8()), text);
+    // The same text in GBK: 公 = B9 AB, 告 = B8 E6, 一 = D2 BB.
+    EXPECT_EQ(decodeNoticeText(QByteArray("\xB9\xAB\xB8\xE6\xD2\xBB,http://a.example/")), "公告一,http://a.example/");
+    EXPECT_EQ(decodeNoticeText("A,x;B,y"), "A,x;B,y");
+    EXPECT_EQ(decodeNoticeText(QByteArray()), "");
+}
+
+namespace {
+
+struct StoredLabel : UserControl1 {
+    StoredLabel()
+    {
+        PropertyBag bag;
+        bag.WriteProperty("Caption", "Label2", "Text");
+        bag.WriteProperty("Href", "Label3", "Text");
+        loadProperties(bag);
+    }
+};
+
+}  // namespace
+
+TEST(FetchNotice, AnsweredNoticeIsWrittenToTheLabel)
+{
+    OneShotServer server(httpResponse("200 OK", QString("甲,http://x.example/;乙,http://y.example/").toUtf8()));
+    ServerVariable variable(server.url());
+    StoredLabel label;
+    FetchNotice(label, 20000);
+    EXPECT_TRUE(server.request().startsWith("GET /software/mouse/info.txt HTTP/1.1\r\n")) << server.request().toStdString();
+    EXPECT_EQ(label.Caption(), "甲,http://x.example/;乙,http://y.example/");
+    EXPECT_EQ(label.Label1->Caption(), "甲");
+    EXPECT_EQ(label.href(), "http://x.example/");
+}
+
+TEST(FetchNotice, FailedRequestsKeepTheStoredCaption)
+{
+    OneShotServer notFound(httpResponse("404 Not Found", "<html>no such file</html>"));
+    OneShotServer silent({});
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const QByteArray refused = "http://127.0.0.1:" + QByteArray::number(closed.serverPort());
+    closed.close();
+    for (const QByteArray& address : {notFound.url(), silent.url(), refused, QByteArray("http://www.zorvikpelvano.invalid")}) {
+        SCOPED_TRACE(address.toStdString());
+        ServerVariable variable(address);
+        StoredLabel label;
+        FetchNotice(label, 500);
+        EXPECT_EQ(label.Caption(), "Label2");
+        EXPECT_EQ(label.Label1->Caption(), "Label2");
+        EXPECT_EQ(label.href(), "Label3");
+    }
+}
+
+TEST(FetchNotice, WaitEndsAtTheTimeOutAndALateAnswerIsDropped)
+{
+    OneShotServer silent({});
+    ServerVariable variable(silent.url());
+    StoredLabel label;
+    QElapsedTimer clock;
+    clock.start();
+    FetchNotice(label, 300);
+    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_FALSE(silent.request().isEmpty()) << "the notice was never asked for";
+    silent.answer(httpResponse("200 OK", "late,http://late.example/"));
+    QTest::qWait(300);
+    EXPECT_EQ(label.Caption(), "Label2");
+    EXPECT_EQ(label.Label1->Caption(), "Label2");
+}
