@@ -15,6 +15,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QProcess>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -147,6 +148,13 @@ double MovieFirstFrame(const QByteArray& gif)
     return Median(times);
 }
 
+void RunEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // Share of one core while the banner plays for `seconds`: the process's CPU over wall time,
 // less the same window idle for the same time.
 double BannerCpuShare(const QByteArray& banner, double seconds, bool play)
@@ -160,15 +168,11 @@ double BannerCpuShare(const QByteArray& banner, double seconds, bool play)
         bag.WriteProperty("GIF", banner);
     control->loadProperties(bag);
     window.show();
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 500)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    RunEventLoopFor(500);  // decoding, first paints
     const double cpu0 = CpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < seconds * 1000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    RunEventLoopFor(int(seconds * 1000));
     return (CpuSeconds() - cpu0) / (clock.nsecsElapsed() / 1e9);
 }
 
