@@ -155,6 +155,42 @@ void RunEventLoopFor(int ms)
     loop.exec();
 }
 
+// The floor any animation of that size pays: a plain widget drawing a 146 x 33 image, repainted
+// 5 times a second (the banner's rate) by a timer.
+class PlainRepaint : public QWidget {
+public:
+    explicit PlainRepaint(QWidget* parent) : QWidget(parent), image_(146, 33, QImage::Format_ARGB32_Premultiplied)
+    {
+        image_.fill(Qt::darkBlue);
+        resize(146, 33);
+        connect(&timer_, &QTimer::timeout, this, [this] { update(); });
+        timer_.start(200);
+    }
+
+private:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, image_);
+    }
+    QImage image_;
+    QTimer timer_;
+};
+
+double PlainRepaintCpuShare(double seconds)
+{
+    QWidget window;
+    window.resize(200, 60);
+    new PlainRepaint(&window);
+    window.show();
+    RunEventLoopFor(500);
+    const double cpu0 = CpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    RunEventLoopFor(int(seconds * 1000));
+    return (CpuSeconds() - cpu0) / (clock.nsecsElapsed() / 1e9);
+}
+
 // Share of one core while the banner plays for `seconds`: the process's CPU over wall time,
 // less the same window idle for the same time.
 double BannerCpuShare(const QByteArray& banner, double seconds, bool play)
@@ -209,7 +245,10 @@ int main(int argc, char** argv)
                 movieFirst, oursFirst / movieFirst);
     const double idle = BannerCpuShare(banner, seconds, false);
     const double playing = BannerCpuShare(banner, seconds, true);
+    const double plain = PlainRepaintCpuShare(seconds);
     std::printf("banner playing %.0f s:        %.3f %% of one core (window idle: %.3f %%, difference %.3f %%)\n",
                 seconds, playing * 100, idle * 100, (playing - idle) * 100);
+    std::printf("plain widget repainted 5/s:  %.3f %% of one core (the floor of any 146 x 33 animation at that rate)\n",
+                plain * 100);
     return 0;
 }
