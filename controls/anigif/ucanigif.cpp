@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 ucAniGIF::ucAniGIF(QWidget* parent) : UserControl(parent), timer_(new Timer(this, 0, false))

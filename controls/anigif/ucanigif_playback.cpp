@@ -50,7 +50,8 @@ void ucAniGIF::onTimer()
 
 void ucAniGIF::AnimationTimerProc()
 {
-    timer_->setEnabled(false);  // each tick arms the next one itself
+    // The timer keeps running through the tick: the next frame usually has the same delay, and a
+    // periodic timer keeps its deadlines without being armed again.
     const int n = gif_.frameCount();
     bool wrapped = false;
     if (++currentFrame_ > n) {
@@ -65,22 +66,19 @@ void ucAniGIF::AnimationTimerProc()
         stopped = loopsRemaining_ == 1;
         --loopsRemaining_;
     }
-    if (stopped) {
-        timerMode_ = TimerMode::None;
-        action_ = 0;
-    }
+    if (stopped)
+        stopTimer();
     showCurrentFrame();
     raiseFrameChanged(currentFrame_, true);
     if (stopped) {
         emit LoopsEnded();
         return;
     }
-    // A handler may have paused, stopped, restarted or replaced the GIF: only a control that
-    // still plays and has no timer running gets the next interval.
-    if (action_ == 1 && timerMode_ == TimerMode::Animation && !timer_->Enabled()) {
+    // A handler may have paused, stopped, restarted or replaced the GIF, each of which set the
+    // timer as it needs: only a control still playing on this timer gets the new frame's delay.
+    if (action_ == 1 && timerMode_ == TimerMode::Animation && timer_->Enabled() &&
+        timer_->Interval() != frameInterval(currentFrame_))
         timer_->setInterval(frameInterval(currentFrame_));
-        timer_->setEnabled(true);
-    }
 }
 
 void ucAniGIF::raiseFrameChanged(int k, bool viaTimer)

@@ -4,6 +4,7 @@
 
 #include "formdata.h"
 #include "gifstream.h"
+#include "syscolors.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -356,6 +357,116 @@ TEST(AniGifPicture, TransparentEntryDoesNotTurnBlackInALaterOpaqueFrame)
     EXPECT_EQ(qAlpha(Rendered(control).pixel(0, 0)), 0);
     control.setAction(3);
     EXPECT_EQ(Rendered(control).pixel(0, 0), qRgb(1, 2, 3));
+}
+
+}  // namespace
+
+namespace {
+
+// --- drawing options and mouse events ---
+
+QImage RenderedOn(ucAniGIF& control, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    control.RenderCurrentFrame(painter);
+    return image;
+}
+
+TEST(AniGifDrawing, OffsetsAreScaledWithoutACanvasAndNotWithOne)
+{
+    struct Case {
+        const char* name;
+        int disposal;   // 2 on every frame: no canvas
+        int firstDrawnX;
+    } const cases[] = {{"frames drawn alone", 2, (0 + 10) * 2}, {"canvas", 1, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ucAniGIF control;
+        PlaceDefault(control, 8, 2);  // extent 4 x 1: factors 2
+        control.setStretch(2);
+        control.setDelayAnimation(2);
+        ASSERT_TRUE(control.LoadAnimatedGIF_Array(StripGif(2, 100, 0, c.disposal)));
+        QTRY_VERIFY_WITH_TIMEOUT(control.Action() == 0, 10000);
+        control.setOffsetX(10);
+        const QImage image = RenderedOn(control, {40, 4});
+        EXPECT_EQ(qAlpha(image.pixel(c.firstDrawnX, 0)), 255);
+        EXPECT_EQ(qAlpha(image.pixel(c.firstDrawnX - 1, 0)), 0);
+    }
+}
+
+TEST(AniGifDrawing, SolidBackgroundFillsTheScaledExtent)
+{
+    struct Case {
+        uint32_t colour;
+        QRgb expected;
+    } const cases[] = {{0x000000FF, qRgb(255, 0, 0)}, {0x00FF0000, qRgb(0, 0, 255)},
+                       {0x80000005, qRgb(int(GetSysColor(5) & 0xFF), int((GetSysColor(5) >> 8) & 0xFF),
+                                         int((GetSysColor(5) >> 16) & 0xFF))}};
+    for (const Case& c : cases) {
+        ucAniGIF control;
+        PlaceDefault(control);
+        ASSERT_TRUE(control.LoadAnimatedGIF_Array(BannerBytes()));
+        EXPECT_EQ(qAlpha(Rendered(control).pixel(0, 0)), 0);  // frame 1 leaves the corner clear
+        control.setSolidBkgColor(c.colour);
+        control.setSolidBkgColorUsed(true);
+        const QImage image = RenderedOn(control, {150, 40});
+        EXPECT_EQ(image.pixel(0, 0), c.expected);
+        EXPECT_EQ(image.pixel(145, 32), c.expected);
+        EXPECT_EQ(qAlpha(image.pixel(146, 33)), 0);  // only the extent is filled
+    }
+}
+
+TEST(AniGifDrawing, DesignModeDrawsTheDottedOutlineWithoutAGif)
+{
+    QWidget window;
+    window.resize(100, 60);
+    window.setStyleSheet("background: white");
+    auto* control = new ucAniGIF(&window);
+    control->setAmbientUserMode(false);
+    control->loadProperties(PropertyBag{});
+    control->setGeometry(10, 10, 40, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const uint32_t frame = GetSysColor(SysColor::COLOR_WINDOWFRAME);
+    const QRgb outline = qRgb(int(frame & 0xFF), int((frame >> 8) & 0xFF), int((frame >> 16) & 0xFF));
+    // Dots along the top and left edges of the control, none inside.
+    const auto dots = [&](const QImage& shot, int y0, int y1, int x0, int x1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                n += shot.pixel(x, y) == outline;
+        return n;
+    };
+    const QImage shot = window.grab().toImage();
+    EXPECT_GE(dots(shot, 10, 10, 10, 49), 10);
+    EXPECT_GE(dots(shot, 10, 29, 10, 10), 5);
+    EXPECT_EQ(dots(shot, 12, 27, 12, 47), 0);
+    control->setAmbientUserMode(true);  // run mode without a GIF draws nothing at all
+    EXPECT_EQ(dots(window.grab().toImage(), 0, 59, 0, 99), 0);
+}
+
+TEST(AniGifMouse, EventsCarryButtonShiftAndTwips)
+{
+    QWidget window;
+    window.resize(200, 60);
+    auto* control = new ucAniGIF(&window);
+    PlaceDefault(*control);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList events;
+    const auto record = [&](const char* name) {
+        return [&events, name](int& button, int& shift, float& x, float& y) {
+            events << QString("%1 %2 %3 %4 %5").arg(name).arg(button).arg(shift).arg(x).arg(y);
+        };
+    };
+    QObject::connect(control, &ucAniGIF::MouseDown, record("down"));
+    QObject::connect(control, &ucAniGIF::MouseUp, record("up"));
+    QObject::connect(control, &ucAniGIF::Click, [&] { events << "click"; });
+    QTest::mouseClick(control, Qt::LeftButton, Qt::ShiftModifier, QPoint(3, 7));
+    QTest::mouseClick(control, Qt::RightButton, Qt::ControlModifier, QPoint(10, 2));
+    EXPECT_EQ(events, (QStringList{"down 1 1 45 105", "up 1 1 45 105", "click", "down 2 2 150 30", "up 2 2 150 30"}));
 }
 
 }  // namespace
