@@ -13,6 +13,20 @@ constexpr uint8_t InterlaceFlag = 0x40;
 constexpr int MaxMinCodeSize = 8;      // literal codes must fit a byte
 constexpr int MaxCodeWidth = 12;
 
+// The rows of an interlaced frame in stream order: four passes, every 8th row from 0, every
+// 8th from 4, every 4th from 2, then every 2nd from 1.
+std::vector<int> interlacedRowOrder(int height)
+{
+    static constexpr int passStart[4] = {0, 4, 2, 1};
+    static constexpr int passStep[4] = {8, 8, 4, 2};
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(height));
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = passStart[pass]; y < height; y += passStep[pass])
+            order.push_back(y);
+    return order;
+}
+
 uint64_t loadLittleEndian64(const uint8_t* p)
 {
     uint64_t v;
@@ -136,14 +150,17 @@ void LzwFrameDecoder::DecodeImage(std::span<const uint8_t> block, int width, int
     const size_t pixelCount = size_t(width) * size_t(height);
     ImageData image;
     const bool haveData = locateImageData(block, image);
-    // When the rows follow one another in dest, the pixels go there in stream order as they
-    // are; otherwise they are decoded aside and then placed row by row.
-    const bool straight = !image.interlaced && destStride == size_t(width);
-    uint8_t* out = straight ? dest : workBuffer(pixelCount);
+    // When the rows follow one another in dest, the pixels go there in stream order and an
+    // interlaced frame's rows are then moved to their places; otherwise they are decoded aside
+    // and stored row by row.
+    const bool inPlace = destStride == size_t(width);
+    uint8_t* out = inPlace ? dest : workBuffer(pixelCount);
     const size_t decoded = haveData ? decodeLinear(image.subBlocks, image.minCodeSize, out, pixelCount) : 0;
     std::memset(out + decoded, 0, pixelCount - decoded);
-    if (!straight)
+    if (!inPlace)
         storeRows(out, width, height, image.interlaced, dest, destStride);
+    else if (image.interlaced)
+        deinterlaceInPlace(dest, width, height);
 }
 
 uint8_t* LzwFrameDecoder::workBuffer(size_t size)
@@ -217,25 +234,41 @@ size_t LzwFrameDecoder::decodeLinear(std::span<const uint8_t> subBlocks, int min
     return pos;
 }
 
-// Interlaced frames arrive in four passes: every 8th row from 0, every 8th from 4,
-// every 4th from 2, then every 2nd from 1.
 void LzwFrameDecoder::storeRows(const uint8_t* source, int width, int height, bool interlaced,
                                 uint8_t* dest, size_t destStride) const
 {
-    auto storeRow = [&](int y) {
-        std::memcpy(dest + size_t(y) * destStride, source, size_t(width));
-        source += width;
-    };
-    if (!interlaced) {
-        for (int y = 0; y < height; ++y)
-            storeRow(y);
-        return;
+    const std::vector<int> order = interlaced ? interlacedRowOrder(height) : std::vector<int>{};
+    for (int i = 0; i < height; ++i) {
+        const int y = interlaced ? order[size_t(i)] : i;
+        std::memcpy(dest + size_t(y) * destStride, source + size_t(i) * size_t(width), size_t(width));
     }
-    static constexpr int passStart[4] = {0, 4, 2, 1};
-    static constexpr int passStep[4] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass)
-        for (int y = passStart[pass]; y < height; y += passStep[pass])
-            storeRow(y);
+}
+
+// Moves the rows of an interlaced frame, decoded in stream order into rows that follow one
+// another, to their places: each cycle of the row permutation is walked once with one row set
+// aside.
+void LzwFrameDecoder::deinterlaceInPlace(uint8_t* rows, int width, int height)
+{
+    const std::vector<int> order = interlacedRowOrder(height);  // stream row i belongs at order[i]
+    std::vector<int> source(static_cast<size_t>(height));       // row y holds stream row source[y]
+    for (int i = 0; i < height; ++i)
+        source[size_t(order[size_t(i)])] = i;
+    std::vector<bool> placed(static_cast<size_t>(height), false);
+    uint8_t* aside = workBuffer(size_t(width));
+    auto row = [&](int y) { return rows + size_t(y) * size_t(width); };
+    for (int start = 0; start < height; ++start) {
+        if (placed[size_t(start)] || source[size_t(start)] == start)
+            continue;
+        std::memcpy(aside, row(start), size_t(width));
+        int y = start;
+        while (source[size_t(y)] != start) {
+            std::memcpy(row(y), row(source[size_t(y)]), size_t(width));
+            placed[size_t(y)] = true;
+            y = source[size_t(y)];
+        }
+        std::memcpy(row(y), aside, size_t(width));
+        placed[size_t(y)] = true;
+    }
 }
 
 }  // namespace anigif

@@ -26,9 +26,11 @@ private:
     uint8_t* workBuffer(size_t size);
     void storeRows(const uint8_t* source, int width, int height, bool interlaced, uint8_t* dest,
                    size_t destStride) const;
+    void deinterlaceInPlace(uint8_t* rows, int width, int height);
 
-    // The frame in decoding order, for frames whose rows are not one run of bytes in dest.
-    // Every byte is written before it is read, so it is never cleared.
+    // The frame in decoding order, for frames whose rows are not one run of bytes in dest, or
+    // the row set aside while an interlaced frame's rows move. Every byte is written before it
+    // is read, so it is never cleared.
     std::unique_ptr<uint8_t[]> work_;
     size_t workSize_ = 0;
     // Every string in the table already stands in the output: a code is its offset and length.

@@ -307,7 +307,7 @@ TEST(LzwFrameDecoding, InPlaceAndBufferedFramesTouchOnlyTheirRectangle)
         return pixels;
     };
     for (const std::string fixture : {"flat_long_strings", "full_code_table", "plasma_256", "odd_13x7",
-                                      "interlaced"}) {
+                                      "interlaced", "interlaced_3_rows", "interlaced_9_rows"}) {
         const ImageParts parts = imageParts(fixture);
         for (const size_t codeBytes : {parts.codes.size(), parts.codes.size() / 2, size_t(3)}) {
             SCOPED_TRACE(fixture + ", " + std::to_string(codeBytes) + " code bytes");
@@ -315,7 +315,7 @@ TEST(LzwFrameDecoding, InPlaceAndBufferedFramesTouchOnlyTheirRectangle)
             EXPECT_EQ(decode(parts, codeBytes, size_t(parts.width) + 3), inPlace);
             if (codeBytes == parts.codes.size()) {
                 EXPECT_EQ(inPlace, parts.oracle);
-            } else if (fixture != "interlaced") {
+            } else if (fixture.find("interlaced") == std::string::npos) {
                 // Cut short: the start of the full frame, then zeros.
                 const size_t kept =
                     std::mismatch(inPlace.begin(), inPlace.end(), parts.oracle.begin()).first - inPlace.begin();
