@@ -250,7 +250,7 @@ void LzwFrameDecoder::storeRows(const uint8_t* source, int width, int height, bo
 void LzwFrameDecoder::deinterlaceInPlace(uint8_t* rows, int width, int height)
 {
     const std::vector<int> order = interlacedRowOrder(height);  // stream row i belongs at order[i]
-    std::vector<int> source(static_cast<size_t>(height));       // row y holds stream row source[y]
+    std::vector<int> source(static_cast<size_t>(height));       // row y receives stream row source[y]
     for (int i = 0; i < height; ++i)
         source[size_t(order[size_t(i)])] = i;
     std::vector<bool> placed(static_cast<size_t>(height), false);
