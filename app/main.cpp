@@ -19,6 +19,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName("ZorvikPelvano");
     QApplication::setApplicationVersion("3.00");  // the file version; the captions say 4.0
+    QApplication::setDesktopFileName("io.github.zorvikpelvano.ZorvikPelvano");  // the desktop entry and icon
     installFontSubstitutes();
     QApplication::setFont(QFont("宋体", 9));  // the windows' own font
     setDesktopInput(createInputBackend());

@@ -49,12 +49,18 @@ std::vector<uint8_t> loadOrMake(const fs::path& dir, const BenchFile& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Best time of several rounds, each long enough to measure.
-double secondsPerRun(const std::function<void()>& run)
+// Seconds per run of ours and of the peer: the best of several rounds, each long enough to
+// measure. The rounds alternate between the two so that both meet the same load on a shared
+// machine.
+struct SideBySide {
+    double ours = 1e9;
+    double peer = 1e9;
+};
+
+SideBySide secondsPerRun(const std::function<void()>& ours, const std::function<void()>& peer)
 {
     using Clock = std::chrono::steady_clock;
-    double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
+    auto round = [](const std::function<void()>& run) {
         int runs = 0;
         const auto start = Clock::now();
         double elapsed = 0;
@@ -63,7 +69,12 @@ double secondsPerRun(const std::function<void()>& run)
             ++runs;
             elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         } while (elapsed < 0.3);
-        best = std::min(best, elapsed / runs);
+        return elapsed / runs;
+    };
+    SideBySide best;
+    for (int i = 0; i < 5; ++i) {
+        best.ours = std::min(best.ours, round(ours));
+        best.peer = std::min(best.peer, round(peer));
     }
     return best;
 }
@@ -165,11 +176,12 @@ int main(int argc, char** argv)
             pixels += double(f.Width) * f.Height;
         const double megapixels = pixels / 1e6;
 
-        const double ourDecodeTime = secondsPerRun([&] {
-            Decoded fresh;
-            ourDecode(data, fresh);
-        });
-        const double giflibDecodeTime = secondsPerRun([&] { giflibDecode(data); });
+        const SideBySide decodeTime = secondsPerRun(
+            [&] {
+                Decoded fresh;
+                ourDecode(data, fresh);
+            },
+            [&] { giflibDecode(data); });
 
         size_t ourBytes = 0, giflibBytes = 0;
         std::vector<uint8_t> rows;
@@ -177,23 +189,24 @@ int main(int argc, char** argv)
             ourBytes += EncodeFrameAsGif(d.index, d.strip, k).size();
             giflibBytes += giflibEncode(d, k, rows).size();
         }
-        const double ourEncodeTime = secondsPerRun([&] {
-            for (int k = 1; k <= d.index.frameCount(); ++k)
-                EncodeFrameAsGif(d.index, d.strip, k);
-        });
-        const double giflibEncodeTime = secondsPerRun([&] {
-            for (int k = 1; k <= d.index.frameCount(); ++k)
-                giflibEncode(d, k, rows);
-        });
+        const SideBySide encodeTime = secondsPerRun(
+            [&] {
+                for (int k = 1; k <= d.index.frameCount(); ++k)
+                    EncodeFrameAsGif(d.index, d.strip, k);
+            },
+            [&] {
+                for (int k = 1; k <= d.index.frameCount(); ++k)
+                    giflibEncode(d, k, rows);
+            });
 
-        const double decodeRatio = giflibDecodeTime / ourDecodeTime;
-        const double encodeRatio = giflibEncodeTime / ourEncodeTime;
+        const double decodeRatio = decodeTime.peer / decodeTime.ours;
+        const double encodeRatio = encodeTime.peer / encodeTime.ours;
         const double sizeRatio = double(ourBytes) / double(giflibBytes);
         allMet = allMet && decodeRatio >= 1 && encodeRatio >= 1 && sizeRatio <= 1.01;
         std::printf("%-20s %7.2f %6d | %10.1f %10.1f %6.2f | %10.1f %10.1f %6.2f | %10zu %10zu %6.4f\n",
-                    file.name, megapixels, d.index.frameCount(), megapixels / ourDecodeTime,
-                    megapixels / giflibDecodeTime, decodeRatio, megapixels / ourEncodeTime,
-                    megapixels / giflibEncodeTime, encodeRatio, ourBytes, giflibBytes, sizeRatio);
+                    file.name, megapixels, d.index.frameCount(), megapixels / decodeTime.ours,
+                    megapixels / decodeTime.peer, decodeRatio, megapixels / encodeTime.ours,
+                    megapixels / encodeTime.peer, encodeRatio, ourBytes, giflibBytes, sizeRatio);
     }
     std::printf("speeds in megapixels per second; speed ratio = giflib time / our time, "
                 "size ratio = our bytes / giflib bytes\n");

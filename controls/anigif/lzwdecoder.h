@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -19,16 +20,19 @@ public:
 
 private:
     static constexpr int MaxCodes = 4096;
-    // Copies of up to this many bytes may write past a string's end, into space that the next
-    // codes overwrite; the pixel buffer keeps that much room beyond the frame.
-    static constexpr size_t CopySlack = 16;
 
-    bool gatherCodeBytes(std::span<const uint8_t> block, int& minCodeSize, bool& interlaced);
-    size_t decodeLinear(int minCodeSize, size_t pixelCount);
-    void storeRows(int width, int height, bool interlaced, uint8_t* dest, size_t destStride) const;
+    size_t decodeLinear(std::span<const uint8_t> subBlocks, int minCodeSize, uint8_t* out,
+                        size_t pixelCount);
+    uint8_t* workBuffer(size_t size);
+    void storeRows(const uint8_t* source, int width, int height, bool interlaced, uint8_t* dest,
+                   size_t destStride) const;
+    void deinterlaceInPlace(uint8_t* rows, int width, int height);
 
-    std::vector<uint8_t> codeBytes_;  // the data sub-blocks joined, plus 8 zero bytes
-    std::vector<uint8_t> pixels_;     // the frame in decoding order
+    // The frame in decoding order, for frames whose rows are not one run of bytes in dest, or
+    // the row set aside while an interlaced frame's rows move. Every byte is written before it
+    // is read, so it is never cleared.
+    std::unique_ptr<uint8_t[]> work_;
+    size_t workSize_ = 0;
     // Every string in the table already stands in the output: a code is its offset and length.
     std::vector<uint32_t> stringOffset_;
     std::vector<uint16_t> stringLength_;

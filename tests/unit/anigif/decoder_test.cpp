@@ -3,11 +3,15 @@
 #include "gifbuilder.h"
 #include "giflib_oracle.h"
 #include "gifstream.h"
+#include "lzwdecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 using namespace anigif;
 
@@ -224,4 +228,115 @@ TEST(FrameStripDecoding, SeedFilesDecodeLikeGiflib)
         ++compared;
     }
     EXPECT_GT(compared, 0);
+}
+
+namespace {
+
+const ConvertFixture& fixtureNamed(const std::string& name)
+{
+    for (const ConvertFixture& f : ConvertFixtures())
+        if (f.name == name)
+            return f;
+    throw std::invalid_argument(name);
+}
+
+// One image block taken apart: descriptor, local table and code size byte; the LZW data with
+// the sub-block lengths removed.
+struct ImageParts {
+    int width = 0, height = 0;
+    std::vector<uint8_t> head;
+    std::vector<uint8_t> codes;
+    std::vector<uint8_t> oracle;  // giflib's indices, rows from the top
+
+    // The block again, its codes cut into sub-blocks of subBlockSize bytes, then a terminator.
+    std::vector<uint8_t> block(size_t subBlockSize, size_t codeBytes = SIZE_MAX) const
+    {
+        std::vector<uint8_t> out = head;
+        codeBytes = std::min(codeBytes, codes.size());
+        for (size_t pos = 0; pos < codeBytes; pos += subBlockSize) {
+            const size_t n = std::min(subBlockSize, codeBytes - pos);
+            out.push_back(static_cast<uint8_t>(n));
+            out.insert(out.end(), codes.begin() + pos, codes.begin() + pos + n);
+        }
+        out.push_back(0);
+        return out;
+    }
+};
+
+ImageParts imageParts(const std::string& fixture)
+{
+    const std::vector<uint8_t> data = FixtureBytes(fixtureNamed(fixture));
+    GifStreamIndex index;
+    EXPECT_GE(ParseGifStream(data, index), 1) << fixture;
+    ImageParts parts;
+    parts.width = index.Frames[0].Width;
+    parts.height = index.Frames[0].Height;
+    const auto begin = data.begin() + (index.ImageBlocks[0].ImagePos - 1);
+    const uint8_t packed = begin[9];
+    size_t pos = 10 + ((packed & 0x80) ? 3 * (size_t(2) << (packed & 7)) : 0) + 1;
+    parts.head.assign(begin, begin + pos);
+    while (begin[pos] != 0) {
+        const size_t n = begin[pos];
+        parts.codes.insert(parts.codes.end(), begin + pos + 1, begin + pos + 1 + n);
+        pos += n + 1;
+    }
+    parts.oracle = DecodeWithGiflib(data).frames.at(0).indices;
+    return parts;
+}
+
+}  // namespace
+
+// A frame whose rows follow one another in the strip is decoded in place, any other through a
+// work buffer: both give giflib's indices, fill what the data does not reach with 0 and leave
+// every byte outside the frame's rectangle as it was, also for strings that end the frame.
+TEST(LzwFrameDecoding, InPlaceAndBufferedFramesTouchOnlyTheirRectangle)
+{
+    static constexpr uint8_t Untouched = 0xAB;
+    // Decodes into rows stride bytes apart; returns the frame's pixels, checking the rest.
+    auto decode = [](const ImageParts& parts, size_t codeBytes, size_t stride) {
+        std::vector<uint8_t> dest(stride * size_t(parts.height) + 32, Untouched);
+        LzwFrameDecoder decoder;
+        decoder.DecodeImage(parts.block(255, codeBytes), parts.width, parts.height, dest.data(), stride);
+        std::vector<uint8_t> pixels;
+        for (size_t i = 0; i < dest.size(); ++i) {
+            if (i % stride < size_t(parts.width) && i / stride < size_t(parts.height))
+                pixels.push_back(dest[i]);
+            else if (dest[i] != Untouched)
+                ADD_FAILURE() << "byte " << i << " outside the frame written, stride " << stride;
+        }
+        return pixels;
+    };
+    for (const std::string fixture : {"flat_long_strings", "full_code_table", "plasma_256", "odd_13x7",
+                                      "interlaced", "interlaced_3_rows", "interlaced_9_rows"}) {
+        const ImageParts parts = imageParts(fixture);
+        for (const size_t codeBytes : {parts.codes.size(), parts.codes.size() / 2, size_t(3)}) {
+            SCOPED_TRACE(fixture + ", " + std::to_string(codeBytes) + " code bytes");
+            const std::vector<uint8_t> inPlace = decode(parts, codeBytes, size_t(parts.width));
+            EXPECT_EQ(decode(parts, codeBytes, size_t(parts.width) + 3), inPlace);
+            if (codeBytes == parts.codes.size()) {
+                EXPECT_EQ(inPlace, parts.oracle);
+            } else if (fixture.find("interlaced") == std::string::npos) {
+                // Cut short: the start of the full frame, then zeros.
+                const size_t kept =
+                    std::mismatch(inPlace.begin(), inPlace.end(), parts.oracle.begin()).first - inPlace.begin();
+                EXPECT_TRUE(std::all_of(inPlace.begin() + kept, inPlace.end(), [](uint8_t v) { return v == 0; }));
+            }
+        }
+    }
+}
+
+// The codes are read straight from the sub-blocks, whatever their sizes: codes that straddle
+// one, two or many sub-block boundaries decode alike.
+TEST(LzwFrameDecoding, SubBlocksOfAnySizeDecodeAlike)
+{
+    for (const char* fixture : {"full_code_table", "interlaced", "bits_1"}) {
+        const ImageParts parts = imageParts(fixture);
+        for (const size_t subBlockSize : {1, 2, 7, 8, 9, 16, 254, 255}) {
+            std::vector<uint8_t> dest(size_t(parts.width) * size_t(parts.height));
+            LzwFrameDecoder decoder;
+            decoder.DecodeImage(parts.block(subBlockSize), parts.width, parts.height, dest.data(),
+                                size_t(parts.width));
+            EXPECT_EQ(dest, parts.oracle) << fixture << " in sub-blocks of " << subBlockSize;
+        }
+    }
 }
