@@ -431,9 +431,9 @@ void ProgressBar::DrawBarText(const QString& text, int alignment)
     const QFontMetrics metrics(drawingFont_, &image);
     const double W = width(), H = height();
     const double tw = metrics.horizontalAdvance(text), th = metrics.height();
-    const int column = (alignment - 1) / 3, row = (alignment - 1) % 3;
     int x = 0, y = 0;
     if (alignment >= 1 && alignment <= 9) {
+        const int column = (alignment - 1) / 3, row = (alignment - 1) % 3;
         x = column == 0 ? 1 : column == 1 ? roundEven(W / 2 - tw / 2 - 1) : roundEven(W - tw - 3);
         y = row == 0 ? 0 : row == 1 ? roundEven(H / 2 - th / 2 - 1) : roundEven(H - th - 1);
     }
