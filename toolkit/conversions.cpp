@@ -61,6 +61,42 @@ std::optional<int32_t> textToInt32(const QString& text)
     return d ? toInt32RoundHalfEven(*d) : std::nullopt;
 }
 
+std::optional<int32_t> storedToInt32(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? -1 : 0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong: {
+        const qlonglong n = value.toLongLong();
+        if (n < INT32_MIN || n > INT32_MAX)
+            return std::nullopt;
+        return int32_t(n);
+    }
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong n = value.toULongLong();
+        if (n > qulonglong(INT32_MAX))
+            return std::nullopt;
+        return int32_t(n);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return toInt32RoundHalfEven(value.toDouble());
+    case QMetaType::QString:
+        return textToInt32(value.toString());
+    default:
+        return std::nullopt;
+    }
+}
+
 QString doubleToText(double value)
 {
     if (std::isnan(value))

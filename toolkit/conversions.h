@@ -2,6 +2,7 @@
 // Number conversions with the toolkit's rules.
 
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <optional>
 
@@ -16,6 +17,11 @@ std::optional<int32_t> toInt32RoundHalfEven(double value);
 
 // Both steps together: text to a 32-bit integer; fails where either step fails.
 std::optional<int32_t> textToInt32(const QString& text);
+
+// A stored property value to a 32-bit integer, as the toolkit makes a Long of it: whole
+// and fractional numbers go through toInt32RoundHalfEven, text through textToInt32,
+// true is -1 and false 0. Anything else fails.
+std::optional<int32_t> storedToInt32(const QVariant& value);
 
 // Double to text as the toolkit shows numbers: up to 15 significant digits, no trailing
 // zeros, the user's decimal separator, scientific form ("1E+15", "1E-05") outside the

@@ -216,15 +216,20 @@ void ProgressBar::UserControl_InitProperties()
 
 namespace {
 
-// Applies a stored number through its property write; a value that is not a 32-bit
-// signed number (for colours, signed or unsigned) gives the default instead.
+// Applies a stored number through its property write, converted as the toolkit makes a
+// Long (halves to even); a value that is not a 32-bit signed number (for colours, signed
+// or unsigned) gives the default instead.
 template <class Setter>
 void readNumber(const PropertyBag& bag, const char* name, qint64 defaultValue, Setter set,
                 qint64 highest = INT32_MAX)
 {
-    bool ok = false;
-    const qint64 v = bag.ReadProperty(name, defaultValue).toLongLong(&ok);
-    set(ok && v >= INT32_MIN && v <= highest ? v : defaultValue);
+    const QVariant stored = bag.ReadProperty(name, defaultValue);
+    if (const auto v = storedToInt32(stored))
+        return set(*v);
+    const bool whole = stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::ULongLong
+                    || stored.typeId() == QMetaType::UInt;
+    const qint64 unsignedColour = whole ? stored.toLongLong() : -1;
+    set(unsignedColour > INT32_MAX && unsignedColour <= highest ? unsignedColour : defaultValue);
 }
 
 }  // namespace

@@ -416,6 +416,28 @@ TEST_F(ProgressBarTest, UnusableStoredValuesFallBackToTheirDefaults)
     EXPECT_EQ(b.PBSCustomeColor1(), 0xFFFFFFFFu);
 }
 
+TEST_F(ProgressBarTest, StoredFractionsRoundHalvesToTheEvenNeighbour)
+{
+    PropertyBag bag;
+    bag.WritePropertyAlways("Max", 4.5);
+    bag.WritePropertyAlways("Min", 0.5);
+    bag.WritePropertyAlways("Value", 2.5);
+    bag.WritePropertyAlways("RoundedValue", 3.5);
+    bag.WritePropertyAlways("Theme", 6.5);
+    bag.WritePropertyAlways("TextAlignment", -2.5);
+    bag.WritePropertyAlways("TextForeColor", 254.5);
+    ProgressBar b(&window);
+    b.resize(W, H);
+    b.loadProperties(PropertyBag::fromText(bag.toText()));
+    EXPECT_EQ(b.Max(), 4);
+    EXPECT_EQ(b.Min(), 0);
+    EXPECT_EQ(b.Value(), 2);
+    EXPECT_EQ(b.RoundedValue(), 4);
+    EXPECT_EQ(b.Theme(), 6);
+    EXPECT_EQ(b.TextAlignment(), -2);
+    EXPECT_EQ(b.TextForeColor(), 254u);
+}
+
 TEST_F(ProgressBarTest, FloatingBoxConfigurationShowsThePercentageCentred)
 {
     bar->setTheme(7);

@@ -37,6 +37,20 @@ TEST(ToInt32RoundHalfEven, RoundsHalvesToEvenAndRefusesOverflow)
     }
 }
 
+TEST(StoredToInt32, StoredValuesBecomeLongsWithHalvesToEven)
+{
+    const std::pair<QVariant, std::optional<int32_t>> cases[] = {
+        {2.5, 2},         {4.5, 4},           {0.5, 0},          {-2.5, -2},       {3.5, 4},
+        {7, 7},           {qint64(-7), -7},   {true, -1},        {false, 0},       {QString("12.5"), 12},
+        {QString("x"), {}}, {qint64(3000000000), {}}, {2147483648.0, {}}, {QVariant(), {}},
+        {QByteArray("1"), {}},
+    };
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        EXPECT_EQ(storedToInt32(stored), expected);
+    }
+}
+
 TEST(DoubleToText, FifteenDigitsNoTrailingZeros)
 {
     const std::pair<double, const char*> cases[] = {
