@@ -27,11 +27,30 @@ std::optional<double> prefixedWholeNumber(const QString& t)
     return double(int32_t(uint32_t(n)));
 }
 
+// A Chinese input method in full-width mode types digits, signs and the decimal point
+// as their full-width forms (U+FF10 "０" and on); they read as the ASCII ones.
+QString withAsciiDigits(const QString& text)
+{
+    QString t = text;
+    for (QChar& c : t) {
+        const char16_t u = c.unicode();
+        if (u >= u'\uFF10' && u <= u'\uFF19')
+            c = QChar(u'0' + (u - u'\uFF10'));
+        else if (u == u'\uFF0B')
+            c = u'+';
+        else if (u == u'\uFF0D')
+            c = u'-';
+        else if (u == u'\uFF0E')
+            c = u'.';
+    }
+    return t;
+}
+
 }  // namespace
 
 std::optional<double> textToNumber(const QString& text)
 {
-    const QString t = text.trimmed();
+    const QString t = withAsciiDigits(text).trimmed();
     if (t.isEmpty())
         return std::nullopt;
     if (auto n = prefixedWholeNumber(t))

@@ -8,7 +8,9 @@
 
 // Locale-aware text to number: surrounding blanks are ignored, the user's decimal and
 // group separators are understood (the C locale's as well), "&H" hex and "&O" octal
-// prefixes are read as whole numbers. Empty text, words, infinities and NaN fail.
+// prefixes are read as whole numbers. Full-width digits, signs and decimal point (as a
+// Chinese input method types them) read as their ASCII forms. Empty text, words,
+// infinities and NaN fail.
 std::optional<double> textToNumber(const QString& text);
 
 // To a signed 32-bit integer, rounding halves to the even neighbour (2.5 -> 2, 3.5 -> 4).

@@ -23,6 +23,21 @@ TEST(TextToNumber, ReadsNumbersAndRefusesTheRest)
     }
 }
 
+TEST(TextToNumber, ReadsFullWidthDigitsSignAndPointAsTheirAsciiForms)
+{
+    // What a Chinese input method types in full-width mode.
+    const NumberCase cases[] = {
+        {"１０", 10},          {"５０００", 5000},  {"－３", -3},      {"＋７", 7},
+        {"２．５", 2.5},       {"　１２　", 12},    {"1２", 12},       {"１e３", 1000},
+        {"１２ａｂｃ", {}},    {"－－１", {}},      {"．", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(textToNumber(QString::fromUtf8(c.text)), c.number);
+    }
+    EXPECT_EQ(textToInt32(QString::fromUtf8("１２．５")), 12);
+}
+
 TEST(ToInt32RoundHalfEven, RoundsHalvesToEvenAndRefusesOverflow)
 {
     const std::pair<double, std::optional<int32_t>> cases[] = {
