@@ -314,8 +314,10 @@ void lumobutton::keyPressEvent(QKeyEvent* event)
 void lumobutton::keyReleaseEvent(QKeyEvent* event)
 {
     // Key repeat sends press-release pairs; only the real release counts. The release of
-    // Alt+Space belongs to the window menu, as its press did.
-    const bool altSpace = event->key() == Qt::Key_Space && (event->modifiers() & Qt::AltModifier) && !spaceDown_;
+    // Alt+Space belongs to the window menu, as its press did; but a space press that took
+    // the mouse (Alt went down only while it was held) must end with it.
+    const bool altSpace = event->key() == Qt::Key_Space && (event->modifiers() & Qt::AltModifier) && !spaceDown_
+                       && mouseGrabber() != this;
     if (!event->isAutoRepeat() && !altSpace)
         handleKeyUp(virtualKeyCode(event->key()), shiftCode(event->modifiers()));
     event->accept();
