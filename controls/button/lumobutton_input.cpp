@@ -439,7 +439,9 @@ void lumobutton::handleParentActivation(bool active)
 {
     if (active) {
         parentActive_ = true;
-        drawState_ = Normal;
+        // The window system delivers a press that activates the window before the
+        // activation: a button held down keeps its pressed look.
+        drawState_ = mouseDown_ ? Pressed : Normal;
         if (isDefault_)
             RedrawButton();
     } else {

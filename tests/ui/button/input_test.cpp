@@ -318,6 +318,28 @@ TEST_F(ButtonInput, ReleasingTheSpaceBarAlwaysEndsTheCaptureItTook)
     key(b, QEvent::KeyRelease, Qt::Key_Alt);
 }
 
+TEST_F(ButtonInput, APressThatActivatesTheWindowShowsThePressedLook)
+{
+    // The window system delivers the press before the activation it causes.
+    lumobutton* b = addButton();
+    record(b);
+    sendToWindow(QEvent::WindowDeactivate);
+    press(b, Qt::LeftButton);
+    sendToWindow(QEvent::WindowActivate);
+    EXPECT_EQ(b->drawState(), lumobutton::Pressed);
+    EXPECT_TRUE(b->parentActive());
+    release(b, Qt::LeftButton);
+    EXPECT_EQ(log, (Log{"MouseDown1", "Click", "MouseUp1"}));
+    EXPECT_EQ(b->drawState(), lumobutton::Normal);
+
+    // Activation with no button held still shows the normal look.
+    moveMouse(b, {30, 20});
+    ASSERT_EQ(b->drawState(), lumobutton::Hot);
+    sendToWindow(QEvent::WindowDeactivate);
+    sendToWindow(QEvent::WindowActivate);
+    EXPECT_EQ(b->drawState(), lumobutton::Normal);
+}
+
 TEST_F(ButtonInput, DoubleClickThroughTheWindowRaisesEachEventOnce)
 {
     // The window system delivers the second press of a double click as a press and then a
