@@ -187,12 +187,15 @@ void lumobutton::mouseDoubleClickEvent(QMouseEvent* event)
 
 void lumobutton::mouseMoveEvent(QMouseEvent* event)
 {
+    event->accept();
     mouseOver_ = pointIsOnControl(event->position());
     if (mouseOver_) {
         TrackMouseLeave();
+        QPointer<lumobutton> self(this);
         emit MouseEnter();
+        if (!self)
+            return;  // the handler deleted the button
     }
-    event->accept();
     if (spaceDown_)
         return;
     if (mouseOver_ && !mouseDown_) {
@@ -386,9 +389,13 @@ bool lumobutton::event(QEvent* event)
 {
     if (hooked_) {
         switch (event->type()) {
-        case QEvent::Leave:
+        case QEvent::Leave: {
+            QPointer<lumobutton> self(this);
             handleMouseLeave();
+            if (!self)
+                return true;  // the MouseLeave handler deleted the button
             break;
+        }
         case QEvent::StyleChange:
             RedrawButton();
             break;
