@@ -1,3 +1,4 @@
+#include "application.h"
 #include "desktop.h"
 #include "form.h"
 #include "form1.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName("ZorvikPelvano");
     QApplication::setApplicationVersion("3.00");  // the file version; the captions say 4.0
+    App::LoadChineseTranslations();  // dialog buttons and edit menus in Chinese, whatever the locale
     installFontSubstitutes();
     QApplication::setFont(QFont("宋体", 9));  // the windows' own font
     setDesktopInput(createInputBackend());
