@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "application.h"
 #include "desktop.h"
 #include "form.h"
 #include "form1.h"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("ZorvikPelvano");
     QApplication::setApplicationVersion("3.00");  // the file version; the captions say 4.0
     QApplication::setDesktopFileName("io.github.zorvikpelvano.ZorvikPelvano");  // the desktop entry and icon
+    App::LoadChineseTranslations();  // dialog buttons and edit menus in Chinese, whatever the locale
     installFontSubstitutes();
     QApplication::setFont(QFont("宋体", 9));  // the windows' own font
     setDesktopInput(createInputBackend());

@@ -13,7 +13,8 @@ struct ScreenPoint {
 class InputBackend {
 public:
     virtual ~InputBackend() = default;
-    // Presses and releases the left button where the cursor is.
+    // Presses and releases the left button where the cursor is; does nothing where the
+    // desktop takes no synthetic clicks (the backend says so when it opens).
     virtual void leftClick() = 0;
     // Moves the cursor to a point in screen pixels; the system keeps it on the screen.
     virtual void setCursorPos(ScreenPoint p) = 0;

@@ -20,4 +20,9 @@ bool PrevInstance();
 // Lets the events waiting in the queue run, then returns.
 void DoEvents();
 
+// Installs Qt's own Chinese (Simplified) texts, so standard dialog buttons and the edit
+// menus speak the interface's language whatever the user's locale. False when they are
+// not installed on this system.
+bool LoadChineseTranslations();
+
 }  // namespace App

@@ -19,4 +19,6 @@ signals:
 protected:
     // A user's click goes between clear and ticked; greyed is set only by code.
     void nextCheckState() override;
+    // The whole rectangle takes the click, not only the box and its caption.
+    bool hitButton(const QPoint& pos) const override;
 };

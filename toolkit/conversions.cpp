@@ -27,11 +27,30 @@ std::optional<double> prefixedWholeNumber(const QString& t)
     return double(int32_t(uint32_t(n)));
 }
 
+// A Chinese input method in full-width mode types digits, signs and the decimal point
+// as their full-width forms (U+FF10 "０" and on); they read as the ASCII ones.
+QString withAsciiDigits(const QString& text)
+{
+    QString t = text;
+    for (QChar& c : t) {
+        const char16_t u = c.unicode();
+        if (u >= u'\uFF10' && u <= u'\uFF19')
+            c = QChar(u'0' + (u - u'\uFF10'));
+        else if (u == u'\uFF0B')
+            c = u'+';
+        else if (u == u'\uFF0D')
+            c = u'-';
+        else if (u == u'\uFF0E')
+            c = u'.';
+    }
+    return t;
+}
+
 }  // namespace
 
 std::optional<double> textToNumber(const QString& text)
 {
-    const QString t = text.trimmed();
+    const QString t = withAsciiDigits(text).trimmed();
     if (t.isEmpty())
         return std::nullopt;
     if (auto n = prefixedWholeNumber(t))
@@ -59,6 +78,42 @@ std::optional<int32_t> textToInt32(const QString& text)
 {
     const auto d = textToNumber(text);
     return d ? toInt32RoundHalfEven(*d) : std::nullopt;
+}
+
+std::optional<int32_t> storedToInt32(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? -1 : 0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong: {
+        const qlonglong n = value.toLongLong();
+        if (n < INT32_MIN || n > INT32_MAX)
+            return std::nullopt;
+        return int32_t(n);
+    }
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong n = value.toULongLong();
+        if (n > qulonglong(INT32_MAX))
+            return std::nullopt;
+        return int32_t(n);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return toInt32RoundHalfEven(value.toDouble());
+    case QMetaType::QString:
+        return textToInt32(value.toString());
+    default:
+        return std::nullopt;
+    }
 }
 
 QString doubleToText(double value)

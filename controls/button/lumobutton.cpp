@@ -1,6 +1,7 @@
 // lumobutton: properties, their persistence, style colours and the life cycle.
 #include "lumobutton.h"
 
+#include "conversions.h"
 #include "messagebox.h"
 #include "syscolors.h"
 #include "widgets.h"
@@ -25,16 +26,17 @@ quint32 infoBackground() { return OleTranslateColor(systemColorValue(SysColor::C
 
 quint32 readColor(const PropertyBag& bag, const QString& name, quint32 def)
 {
+    const QVariant stored = bag.ReadProperty(name, qlonglong(def));
+    if (const auto v = storedToInt32(stored))
+        return quint32(*v);
     bool ok = false;
-    const qlonglong v = bag.ReadProperty(name, qlonglong(def)).toLongLong(&ok);
+    const qlonglong v = stored.toLongLong(&ok);  // an unsigned colour
     return ok ? quint32(v) : def;
 }
 
 int readInt(const PropertyBag& bag, const QString& name, int def)
 {
-    bool ok = false;
-    const int v = bag.ReadProperty(name, def).toInt(&ok);
-    return ok ? v : def;
+    return storedToInt32(bag.ReadProperty(name, def)).value_or(def);
 }
 
 bool readBool(const PropertyBag& bag, const QString& name, bool def)

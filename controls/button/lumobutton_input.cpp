@@ -176,12 +176,15 @@ void lumobutton::mouseDoubleClickEvent(QMouseEvent* event)
 
 void lumobutton::mouseMoveEvent(QMouseEvent* event)
 {
+    event->accept();
     mouseOver_ = pointIsOnControl(event->position());
     if (mouseOver_) {
         TrackMouseLeave();
+        QPointer<lumobutton> self(this);
         emit MouseEnter();
+        if (!self)
+            return;  // the handler deleted the button
     }
-    event->accept();
     if (spaceDown_)
         return;
     if (mouseOver_ && !mouseDown_) {
@@ -303,8 +306,10 @@ void lumobutton::keyPressEvent(QKeyEvent* event)
 void lumobutton::keyReleaseEvent(QKeyEvent* event)
 {
     // Key repeat sends press-release pairs; only the real release counts. The release of
-    // Alt+Space belongs to the window menu, as its press did.
-    const bool altSpace = event->key() == Qt::Key_Space && (event->modifiers() & Qt::AltModifier) && !spaceDown_;
+    // Alt+Space belongs to the window menu, as its press did; but a space press that took
+    // the mouse (Alt went down only while it was held) must end with it.
+    const bool altSpace = event->key() == Qt::Key_Space && (event->modifiers() & Qt::AltModifier) && !spaceDown_
+                       && mouseGrabber() != this;
     if (!event->isAutoRepeat() && !altSpace)
         handleKeyUp(virtualKeyCode(event->key()), shiftCode(event->modifiers()));
     event->accept();
@@ -373,9 +378,13 @@ bool lumobutton::event(QEvent* event)
 {
     if (hooked_) {
         switch (event->type()) {
-        case QEvent::Leave:
+        case QEvent::Leave: {
+            QPointer<lumobutton> self(this);
             handleMouseLeave();
+            if (!self)
+                return true;  // the MouseLeave handler deleted the button
             break;
+        }
         case QEvent::StyleChange:
             RedrawButton();
             break;
@@ -426,7 +435,9 @@ void lumobutton::handleParentActivation(bool active)
 {
     if (active) {
         parentActive_ = true;
-        drawState_ = Normal;
+        // The window system delivers a press that activates the window before the
+        // activation: a button held down keeps its pressed look.
+        drawState_ = mouseDown_ ? Pressed : Normal;
         if (isDefault_)
             RedrawButton();
     } else {

@@ -21,15 +21,14 @@ QRgb toPixel(int r, int g, int b)
     return qRgb(r, g, b);
 }
 
-// The colour at position i of n between two 16-bit colours; i = 0 and i = n - 1 give
-// the ends exactly. A 16-bit channel shows as its high byte.
-QRgb interpolate(Colour from, Colour to, qint64 i, qint64 n)
+// The colour at position p of n between two colours taken at 16 bits (component x 256):
+// start + (end - start) * p / n per channel, truncated. The fill covers p = 0 .. n - 1,
+// so the end colour itself lies on the edge that is left out. A 16-bit channel shows as
+// its high byte.
+QRgb interpolate(Colour from, Colour to, qint64 p, qint64 n)
 {
-    if (n <= 1)
-        return toPixel(redOf(from), greenOf(from), blueOf(from));
-    const qint64 d = n - 1;
     auto channel = [&](int a, int b) {
-        const qint64 wide = (qint64(a) * 256 * (d - i) + qint64(b) * 256 * i + d / 2) / d;
+        const qint64 wide = qint64(a) * 256 + (qint64(b) - a) * 256 * p / n;
         return int(wide >> 8);
     };
     return toPixel(channel(redOf(from), redOf(to)), channel(greenOf(from), greenOf(to)),

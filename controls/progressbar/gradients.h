@@ -37,11 +37,12 @@ std::vector<ColourTriple> ColourRamp(int count, ColourTriple a, ColourTriple b);
 enum GradientFillMode { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1 };
 
 // Fills the rectangle between two vertices (right and bottom edges exclusive) with a
-// linear gradient: the colour runs from the first vertex's colour to the second's
+// linear gradient: the colour runs from the first vertex's colour towards the second's
 // along x (GRADIENT_FILL_RECT_H) or along y (GRADIENT_FILL_RECT_V). Channels are
-// interpolated at 16 bits (component x 256) and the end pixels get the end colours
-// exactly. Pixels outside the image are left out. Returns false, drawing nothing, for
-// an unknown mode; an empty rectangle draws nothing.
+// interpolated at 16 bits (component x 256) and truncated; as the second vertex's edge
+// is left out, the last column or row stops one step short of its colour. Pixels
+// outside the image are left out. Returns false, drawing nothing, for an unknown mode;
+// an empty rectangle draws nothing.
 bool gradientFillRect(QImage& image, int x1, int y1, Colour colour1, int x2, int y2, Colour colour2, int mode);
 
 // Paints a width x height block at (left, top) one scan line at a time: each row is a

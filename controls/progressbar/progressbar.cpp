@@ -216,15 +216,20 @@ void ProgressBar::UserControl_InitProperties()
 
 namespace {
 
-// Applies a stored number through its property write; a value that is not a 32-bit
-// signed number (for colours, signed or unsigned) gives the default instead.
+// Applies a stored number through its property write, converted as the toolkit makes a
+// Long (halves to even); a value that is not a 32-bit signed number (for colours, signed
+// or unsigned) gives the default instead.
 template <class Setter>
 void readNumber(const PropertyBag& bag, const char* name, qint64 defaultValue, Setter set,
                 qint64 highest = INT32_MAX)
 {
-    bool ok = false;
-    const qint64 v = bag.ReadProperty(name, defaultValue).toLongLong(&ok);
-    set(ok && v >= INT32_MIN && v <= highest ? v : defaultValue);
+    const QVariant stored = bag.ReadProperty(name, defaultValue);
+    if (const auto v = storedToInt32(stored))
+        return set(*v);
+    const bool whole = stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::ULongLong
+                    || stored.typeId() == QMetaType::UInt;
+    const qint64 unsignedColour = whole ? stored.toLongLong() : -1;
+    set(unsignedColour > INT32_MAX && unsignedColour <= highest ? unsignedColour : defaultValue);
 }
 
 }  // namespace
@@ -431,9 +436,9 @@ void ProgressBar::DrawBarText(const QString& text, int alignment)
     const QFontMetrics metrics(drawingFont_, &image);
     const double W = width(), H = height();
     const double tw = metrics.horizontalAdvance(text), th = metrics.height();
-    const int column = (alignment - 1) / 3, row = (alignment - 1) % 3;
     int x = 0, y = 0;
     if (alignment >= 1 && alignment <= 9) {
+        const int column = (alignment - 1) / 3, row = (alignment - 1) % 3;
         x = column == 0 ? 1 : column == 1 ? roundEven(W / 2 - tw / 2 - 1) : roundEven(W - tw - 3);
         y = row == 0 ? 0 : row == 1 ? roundEven(H / 2 - th / 2 - 1) : roundEven(H - th - 1);
     }

@@ -248,15 +248,38 @@ bool mTextBox::txtMain_KeyPressEvent(QKeyEvent* event)
     emit KeyPress(keyAscii);
     if (keyAscii == typed)
         return false;
-    // A handler cancelled the character (0) or replaced it.
-    if (keyAscii > 0 && keyAscii <= 0xFFFF) {
-        QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(QChar(keyAscii)),
-                           event->isAutoRepeat(), event->count());
-        forwarding_ = true;
-        QCoreApplication::sendEvent(txtMain, &replaced);
-        forwarding_ = false;
-    }
+    // A handler cancelled the character (0) or replaced it: the box gets the new
+    // character, whatever key was pressed.
+    if (keyAscii > 0 && keyAscii <= 0xFFFF)
+        typeCharacter(QChar(keyAscii), event->isAutoRepeat());
     return true;
+}
+
+namespace {
+
+// The key that types a character: control characters are the editing keys that send
+// them; any other character is typed as text.
+Qt::Key keyTyping(QChar c)
+{
+    switch (c.unicode()) {
+    case 8: return Qt::Key_Backspace;
+    case 13: return Qt::Key_Return;
+    case 27: return Qt::Key_Escape;
+    default: return c.isPrint() ? Qt::Key_unknown : Qt::Key(0);
+    }
+}
+
+}  // namespace
+
+void mTextBox::typeCharacter(QChar c, bool autoRepeat)
+{
+    const Qt::Key key = keyTyping(c);
+    if (key == Qt::Key(0))
+        return;  // a control character no key of the box acts on
+    QKeyEvent typed(QEvent::KeyPress, key, Qt::NoModifier, QString(c), autoRepeat);
+    forwarding_ = true;
+    QCoreApplication::sendEvent(txtMain, &typed);
+    forwarding_ = false;
 }
 
 void mTextBox::txtMain_KeyReleaseEvent(QKeyEvent* event)

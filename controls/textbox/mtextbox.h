@@ -64,6 +64,7 @@ private:
     void MarkMouseOver();
     void timMouse_Timer();
     bool txtMain_KeyPressEvent(QKeyEvent* event);
+    void typeCharacter(QChar c, bool autoRepeat);
     void txtMain_KeyReleaseEvent(QKeyEvent* event);
     void txtMain_MouseEvent(QMouseEvent* event);
     void txtMain_GotFocus(QFocusEvent* event);

@@ -7,6 +7,7 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include <stdexcept>
@@ -15,20 +16,23 @@ struct X11Input::Connection {
     Display* display = nullptr;
     xcb_connection_t* xcb = nullptr;  // the same connection, for the clicks' fast path
     Window root = 0;
+    bool canClick = false;  // the server has XTEST
 };
 
 X11Input::X11Input(const std::string& displayName) : conn_(new Connection)
 {
     conn_->display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
-    int eventBase, errorBase, major, minor;
-    if (!conn_->display || !XTestQueryExtension(conn_->display, &eventBase, &errorBase, &major, &minor)) {
-        if (conn_->display)
-            XCloseDisplay(conn_->display);
+    if (!conn_->display) {
         delete conn_;
-        throw std::runtime_error("no X display with the XTEST extension");
+        throw std::runtime_error("no X display");
     }
     conn_->root = DefaultRootWindow(conn_->display);
     conn_->xcb = XGetXCBConnection(conn_->display);
+    // Only the clicks need XTEST; the cursor and the buttons are read without it.
+    int eventBase, errorBase, major, minor;
+    conn_->canClick = XTestQueryExtension(conn_->display, &eventBase, &errorBase, &major, &minor);
+    if (!conn_->canClick)
+        std::fprintf(stderr, "zorvikpelvano: the X server has no XTEST extension; clicks are unavailable\n");
 }
 
 X11Input::~X11Input()
@@ -39,6 +43,8 @@ X11Input::~X11Input()
 
 void X11Input::leftClick()
 {
+    if (!conn_->canClick)
+        return;
     // Straight through XCB: a click is two requests and one write, without the checks for
     // incoming events that an Xlib flush makes every time.
     xcb_test_fake_input(conn_->xcb, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);

@@ -9,6 +9,8 @@
 class X11Input : public InputBackend {
 public:
     // Opens the display named (empty: $DISPLAY). Throws std::runtime_error on failure.
+    // Without the XTEST extension it still reads the cursor and the buttons, but makes no
+    // clicks (and says so on standard error).
     explicit X11Input(const std::string& displayName = {});
     ~X11Input() override;
 

@@ -48,6 +48,22 @@ TEST(X11Input, NoDisplayIsAnErrorNotACrash)
     EXPECT_THROW(X11Input(":4242"), std::runtime_error);
 }
 
+// Run on a server started without the XTEST extension (see CMakeLists.txt).
+TEST(X11InputWithoutXTest, ReadsTheCursorAndButtonsAndOnlyTheClicksAreGone)
+{
+    testing::internal::CaptureStderr();
+    X11Input input;
+    input.setCursorPos({100, 200});
+    EXPECT_EQ(input.cursorPos(), (ScreenPoint{100, 200}));
+    EXPECT_EQ(input.mouseButtonCount(), 3);
+    EXPECT_EQ(input.screenWidth(), 1280);
+    input.leftClick();  // unavailable: nothing happens
+    input.leftClick();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("XTEST"), std::string::npos) << said;
+    EXPECT_EQ(said.find("XTEST"), said.rfind("XTEST")) << "said once: " << said;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);

@@ -109,7 +109,8 @@ TEST_F(Form1Test, IntervalsAcceptedAndRefused)
         int interval;  // 0: refused with the range message
     };
     const Case cases[] = {{"1", 1},    {"5000", 5000}, {"2.5", 2}, {"3.5", 4}, {" 10 ", 10},
-                          {"0", 0},    {"5001", 0},    {"-3", 0},  {"abc", 0}, {"0.4", 0}};
+                          {"0", 0},    {"5001", 0},    {"-3", 0},  {"abc", 0}, {"0.4", 0},
+                          {"１０", 10}, {"２．５", 2}, {"－１", 0}};  // a full-width input method's digits
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         form->StopClicking();

@@ -302,6 +302,44 @@ TEST_F(ButtonInput, HoldingWindowActivationReachesEveryButtonAndHooksComeOffInAn
     sendToWindow(QEvent::WindowActivate);  // nothing left hooked: nothing to crash on
 }
 
+TEST_F(ButtonInput, ReleasingTheSpaceBarAlwaysEndsTheCaptureItTook)
+{
+    // Alt going down while the space bar is held ends the space press, but the capture
+    // the press took must still end with the space bar, which raises KeyUp.
+    lumobutton* b = addButton();
+    record(b);
+    key(b, QEvent::KeyPress, Qt::Key_Space, {}, " ");
+    ASSERT_EQ(QWidget::mouseGrabber(), b);
+    key(b, QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    key(b, QEvent::KeyRelease, Qt::Key_Space, Qt::AltModifier, " ");
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(log, (Log{"KeyDown32", "KeyPress32", "KeyDown18", "KeyUp32"}));
+    EXPECT_EQ(b->drawState(), lumobutton::Normal);
+    key(b, QEvent::KeyRelease, Qt::Key_Alt);
+}
+
+TEST_F(ButtonInput, APressThatActivatesTheWindowShowsThePressedLook)
+{
+    // The window system delivers the press before the activation it causes.
+    lumobutton* b = addButton();
+    record(b);
+    sendToWindow(QEvent::WindowDeactivate);
+    press(b, Qt::LeftButton);
+    sendToWindow(QEvent::WindowActivate);
+    EXPECT_EQ(b->drawState(), lumobutton::Pressed);
+    EXPECT_TRUE(b->parentActive());
+    release(b, Qt::LeftButton);
+    EXPECT_EQ(log, (Log{"MouseDown1", "Click", "MouseUp1"}));
+    EXPECT_EQ(b->drawState(), lumobutton::Normal);
+
+    // Activation with no button held still shows the normal look.
+    moveMouse(b, {30, 20});
+    ASSERT_EQ(b->drawState(), lumobutton::Hot);
+    sendToWindow(QEvent::WindowDeactivate);
+    sendToWindow(QEvent::WindowActivate);
+    EXPECT_EQ(b->drawState(), lumobutton::Normal);
+}
+
 TEST_F(ButtonInput, DoubleClickThroughTheWindowRaisesEachEventOnce)
 {
     // The window system delivers the second press of a double click as a press and then a

@@ -69,6 +69,20 @@ TEST_F(ButtonProperties, UnreadableStoredValuesFallBackToDefaults)
     EXPECT_TRUE(b->PictureNormal().isNull());
 }
 
+TEST_F(ButtonProperties, StoredFractionsRoundHalvesToTheEvenNeighbour)
+{
+    PropertyBag bag;
+    bag.WriteProperty("Mode", 1.5);
+    bag.WriteProperty("CaptionAlign", 0.5);
+    bag.WriteProperty("PictureOpacity", 100.5);
+    bag.WriteProperty("MaskColor", 254.5);
+    lumobutton* b = addButton(PropertyBag::fromText(bag.toText()));
+    EXPECT_EQ(b->Mode(), 2);
+    EXPECT_EQ(b->CaptionAlign(), lumobutton::Left);
+    EXPECT_EQ(b->PictureOpacity(), 100);
+    EXPECT_EQ(b->MaskColor(), 254u);
+}
+
 TEST_F(ButtonProperties, NewInstanceGetsItsNameAndTheThemedStyle)
 {
     auto* b = new lumobutton(window.get());

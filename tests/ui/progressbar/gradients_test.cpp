@@ -46,27 +46,39 @@ TEST(Gradients, SafeDivideAndColourRamp)
     EXPECT_EQ(ramp, expected);
 }
 
-TEST(Gradients, TwoColourFillTakesEdgesAndKeepsEndColoursExact)
+TEST(Gradients, TwoColourFillStopsOneStepShortOfTheEndColour)
 {
+    // Position p of n has start + (end - start) * p / n at 16 bits, truncated; the end
+    // colour lies on the right or bottom edge, which the fill leaves out. Red 0 to 240
+    // steps by 60; green 0 to 10 truncates 2.5 and 7.5; blue 255 to 0 falls.
+    const Colour from = RGB(0, 0, 255), to = RGB(240, 10, 0);
+    const Colour steps[] = {RGB(0, 0, 255), RGB(60, 2, 191), RGB(120, 5, 127), RGB(180, 7, 63)};
     ProgressBar bar;
     QImage image = blank(8, 5);
-    const Colour from = RGB(0, 0, 0), to = RGB(255, 30, 90);
     // Left 2, top 1, right edge 6, bottom edge 3: columns 2..5, rows 1..2.
     bar.GradientTwoColour(image, GRADIENT_FILL_RECT_H, from, to, 2, 1, 6, 3);
-    EXPECT_EQ(pixelAt(image, 2, 1), from);
-    EXPECT_EQ(pixelAt(image, 5, 2), to);
-    EXPECT_EQ(pixelAt(image, 3, 1), pixelAt(image, 3, 2)) << "columns are uniform along a horizontal gradient";
-    EXPECT_EQ(redOf(pixelAt(image, 3, 1)), 85);
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(pixelAt(image, 2 + p, 1), steps[p]) << "column " << p;
+        EXPECT_EQ(pixelAt(image, 2 + p, 2), steps[p]) << "columns are uniform along a horizontal gradient";
+    }
     EXPECT_EQ(pixelAt(image, 1, 1), White);
     EXPECT_EQ(pixelAt(image, 6, 1), White);
     EXPECT_EQ(pixelAt(image, 2, 0), White);
     EXPECT_EQ(pixelAt(image, 2, 3), White);
 
-    image = blank(4, 6);
-    bar.GradientTwoColour(image, GRADIENT_FILL_RECT_V, from, to, 0, 0, 4, 6);
-    EXPECT_EQ(pixelAt(image, 3, 0), from);
-    EXPECT_EQ(pixelAt(image, 0, 5), to);
-    EXPECT_EQ(pixelAt(image, 0, 2), pixelAt(image, 3, 2)) << "rows are uniform along a vertical gradient";
+    image = blank(3, 6);
+    bar.GradientTwoColour(image, GRADIENT_FILL_RECT_V, from, to, 0, 1, 3, 5);
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(pixelAt(image, 0, 1 + p), steps[p]) << "row " << p;
+        EXPECT_EQ(pixelAt(image, 2, 1 + p), steps[p]) << "rows are uniform along a vertical gradient";
+    }
+    EXPECT_EQ(pixelAt(image, 0, 5), White);
+
+    // A single column or row has the start colour.
+    image = blank(2, 2);
+    bar.GradientTwoColour(image, GRADIENT_FILL_RECT_H, from, to, 0, 0, 1, 2);
+    EXPECT_EQ(pixelAt(image, 0, 1), from);
+    EXPECT_EQ(pixelAt(image, 1, 1), White);
 
     // An unknown direction, an empty rectangle and one far outside the image draw nothing.
     image = blank(4, 4);

@@ -37,6 +37,16 @@ const ThemeStops Themes[] = {
           RGB(50, 50, 50), RGB(0, 0, 0), RGB(80, 80, 80), RGB(0, 0, 0)}},
 };
 
+// The colour the gradient fill gives the last row or column of a band n pixels long:
+// one step short of the end colour, each channel start + (end - start) * (n - 1) / n at
+// 16 bits, truncated.
+Colour lastStep(Colour start, Colour end, int n)
+{
+    auto channel = [n](int a, int b) { return (a * 256 + (b - a) * 256 * (n - 1) / n) >> 8; };
+    return RGB(channel(redOf(start), redOf(end)), channel(greenOf(start), greenOf(end)),
+               channel(blueOf(start), blueOf(end)));
+}
+
 // A new bar of the floating box's size on a shown window.
 class ProgressBarTest : public ::testing::Test {
 protected:
@@ -83,13 +93,13 @@ TEST_F(ProgressBarTest, ThemeColoursAtKnownPixelsOfAHalfFullBar)
             Colour colour;
             const char* what;
         } expected[] = {
-            {150, 7, s[1], "background, end of the upper band"},
+            {150, 7, lastStep(s[0], s[1], 8), "background, end of the upper band"},
             {150, 8, s[2], "background, start of the lower band"},
-            {150, 16, s[3], "background, end of the lower band"},
-            {50, 7, s[5], "fill, end of the upper band"},
+            {150, 16, lastStep(s[2], s[3], 9), "background, end of the lower band"},
+            {50, 7, lastStep(s[4], s[5], 8), "fill, end of the upper band"},
             {99, 8, s[6], "fill, last column, start of the lower band"},
             {100, 8, s[2], "first column past the fill"},
-            {50, 16, s[7], "fill, end of the lower band"},
+            {50, 16, lastStep(s[6], s[7], 9), "fill, end of the lower band"},
             {150, 0, s[8], "border, top"},
             {150, 15, s[8], "border, bottom"},
             {0, 8, s[8], "border, left"},
@@ -110,7 +120,7 @@ TEST_F(ProgressBarTest, VerticalBarFillsFromTheTop)
     // Left half x 0..99 (R(100.5) = 100), right half x 100..200; fill rows 0..7 (R(8.5)).
     EXPECT_EQ(pixel(99, 3), RGB(239, 133, 133));   // fill, end of the left half
     EXPECT_EQ(pixel(100, 3), RGB(203, 57, 57));    // fill, start of the right half
-    EXPECT_EQ(pixel(200, 3), RGB(237, 187, 187));  // fill, end of the right half
+    EXPECT_EQ(pixel(200, 3), RGB(236, 185, 185));  // fill, one step short of the right half's end
     EXPECT_EQ(pixel(100, 8), RGB(226, 182, 182));  // background below the fill
     EXPECT_EQ(pixel(99, 10), RGB(233, 211, 211));
 
@@ -404,6 +414,28 @@ TEST_F(ProgressBarTest, UnusableStoredValuesFallBackToTheirDefaults)
     EXPECT_EQ(b.RoundedValue(), 5);
     EXPECT_EQ(b.Min(), 0);
     EXPECT_EQ(b.PBSCustomeColor1(), 0xFFFFFFFFu);
+}
+
+TEST_F(ProgressBarTest, StoredFractionsRoundHalvesToTheEvenNeighbour)
+{
+    PropertyBag bag;
+    bag.WritePropertyAlways("Max", 4.5);
+    bag.WritePropertyAlways("Min", 0.5);
+    bag.WritePropertyAlways("Value", 2.5);
+    bag.WritePropertyAlways("RoundedValue", 3.5);
+    bag.WritePropertyAlways("Theme", 6.5);
+    bag.WritePropertyAlways("TextAlignment", -2.5);
+    bag.WritePropertyAlways("TextForeColor", 254.5);
+    ProgressBar b(&window);
+    b.resize(W, H);
+    b.loadProperties(PropertyBag::fromText(bag.toText()));
+    EXPECT_EQ(b.Max(), 4);
+    EXPECT_EQ(b.Min(), 0);
+    EXPECT_EQ(b.Value(), 2);
+    EXPECT_EQ(b.RoundedValue(), 4);
+    EXPECT_EQ(b.Theme(), 6);
+    EXPECT_EQ(b.TextAlignment(), -2);
+    EXPECT_EQ(b.TextForeColor(), 254u);
 }
 
 TEST_F(ProgressBarTest, FloatingBoxConfigurationShowsThePercentageCentred)

@@ -264,6 +264,33 @@ TEST_F(TextBoxTest, KeyPressHandlerCancelsOrReplacesTheCharacter)
     EXPECT_EQ(box->Text(), "AB");
 }
 
+TEST_F(TextBoxTest, ReplacedKeyAsciiActsAsTheNewCharacter)
+{
+    // The box receives the handler's character, whatever key was pressed.
+    const struct {
+        Qt::Key key;
+        QString text;
+        int replacement;
+        QString result;
+    } cases[] = {
+        {Qt::Key_Backspace, "\b", 'Z', "abcZ"},
+        {Qt::Key_A, "a", 8, "ab"},
+        {Qt::Key_Return, "\r", '0', "abc0"},
+        {Qt::Key_B, "b", 0x4E2D, "abc\u4E2D"},
+    };
+    int replacement = 0;
+    QObject::connect(box, &mTextBox::KeyPress, [&](int& keyAscii) { keyAscii = replacement; });
+    box->setFocus();
+    for (const auto& c : cases) {
+        box->setText("abc");
+        box->textBox()->setCursorPosition(3);
+        replacement = c.replacement;
+        QKeyEvent event(QEvent::KeyPress, c.key, Qt::NoModifier, c.text);
+        QCoreApplication::sendEvent(box->textBox(), &event);
+        EXPECT_EQ(box->Text(), c.result) << "key " << c.key << " replaced by " << c.replacement;
+    }
+}
+
 TEST_F(TextBoxTest, MouseEventsOfClickAndDoubleClickInOrder)
 {
     EventLog log;

@@ -23,6 +23,21 @@ TEST(TextToNumber, ReadsNumbersAndRefusesTheRest)
     }
 }
 
+TEST(TextToNumber, ReadsFullWidthDigitsSignAndPointAsTheirAsciiForms)
+{
+    // What a Chinese input method types in full-width mode.
+    const NumberCase cases[] = {
+        {"１０", 10},          {"５０００", 5000},  {"－３", -3},      {"＋７", 7},
+        {"２．５", 2.5},       {"　１２　", 12},    {"1２", 12},       {"１e３", 1000},
+        {"１２ａｂｃ", {}},    {"－－１", {}},      {"．", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(textToNumber(QString::fromUtf8(c.text)), c.number);
+    }
+    EXPECT_EQ(textToInt32(QString::fromUtf8("１２．５")), 12);
+}
+
 TEST(ToInt32RoundHalfEven, RoundsHalvesToEvenAndRefusesOverflow)
 {
     const std::pair<double, std::optional<int32_t>> cases[] = {
@@ -34,6 +49,20 @@ TEST(ToInt32RoundHalfEven, RoundsHalvesToEvenAndRefusesOverflow)
     for (const auto& [value, expected] : cases) {
         SCOPED_TRACE(value);
         EXPECT_EQ(toInt32RoundHalfEven(value), expected);
+    }
+}
+
+TEST(StoredToInt32, StoredValuesBecomeLongsWithHalvesToEven)
+{
+    const std::pair<QVariant, std::optional<int32_t>> cases[] = {
+        {2.5, 2},         {4.5, 4},           {0.5, 0},          {-2.5, -2},       {3.5, 4},
+        {7, 7},           {qint64(-7), -7},   {true, -1},        {false, 0},       {QString("12.5"), 12},
+        {QString("x"), {}}, {qint64(3000000000), {}}, {2147483648.0, {}}, {QVariant(), {}},
+        {QByteArray("1"), {}},
+    };
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        EXPECT_EQ(storedToInt32(stored), expected);
     }
 }
 

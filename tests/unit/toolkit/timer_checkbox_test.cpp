@@ -87,3 +87,18 @@ TEST(CheckBox, UserClickTogglesBeforeClickAndSkipsGrey)
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(6, 10));
     EXPECT_EQ(seen, (QList<int>{1, 0, 2, 1}));
 }
+
+TEST(CheckBox, TakesAClickAnywhereInItsRectangle)
+{
+    // The main window's double-click box: 73 x 25 pixels, wider than its box and caption.
+    CheckBox box("双击模式");
+    box.setFont(QFont("宋体", 9));
+    box.resize(73, 25);
+    box.show();
+    const QPoint points[] = {{2, 12}, {72, 12}, {72, 0}, {0, 24}, {72, 24}, {40, 1}};
+    for (const QPoint& p : points) {
+        const int before = box.Value();
+        QTest::mouseClick(&box, Qt::LeftButton, {}, p);
+        EXPECT_NE(box.Value(), before) << p.x() << "," << p.y();
+    }
+}
