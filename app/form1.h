@@ -3,12 +3,16 @@
 // controls the other windows reach into.
 
 #include "form.h"
+#include "input.h"
 
 #include <cstdint>
+#include <optional>
 
 class CheckBox;
+class Form6;
 class Image;
 class Label;
+class OnSystray;
 class TextBox;
 class Timer;
 class lumobutton;
@@ -53,6 +57,7 @@ public:
     Image* Image2;
     Label* Label7;
     Label* UserControl11;
+    OnSystray* OnSystray1;
     Timer* Timer1;
     Timer* Timer2;
     Timer* Timer3;
@@ -65,6 +70,12 @@ public:
     void lumobutton3_Click();
     void Image3_Click();
     void Timer3_Timer();
+    void Check2_Click();
+    void Check3_Click();
+    void Check4_Click();
+    void OnSystray1_DoubleClick();
+    // The floating box, loaded (hidden) at the first touch.
+    Form6& floatingBox();
 
 protected:
     void Form_Load() override;
@@ -77,4 +88,8 @@ private:
     void bindEvents();
     bool pointTyped() const;
     void moveCursorToTypedPoint();
+    void bindFloatingBox(Form6& box);
+    void returnFromFloatingBox();
+    std::optional<ScreenPoint> positionShown_;  // what the position labels show
+    Form6* boundBox_ = nullptr;                 // the floating box whose events reach us
 };

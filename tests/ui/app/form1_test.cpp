@@ -253,7 +253,7 @@ TEST_F(Form1Test, LockNeedsBothBoxesAndWarnsOnce)
         EXPECT_EQ(boxes[0].text, "请输入鼠标点击的坐标！");
         EXPECT_EQ(boxes[0].title, "错误");
         EXPECT_FALSE(form->Timer3->Enabled());
-        EXPECT_TRUE(tray.icons.empty());
+        EXPECT_EQ(tray.shownCount(), 0);
     }
 
     boxes.clear();
@@ -263,17 +263,18 @@ TEST_F(Form1Test, LockNeedsBothBoxesAndWarnsOnce)
     EXPECT_TRUE(form->Timer3->Enabled());
     EXPECT_EQ(form->Timer3->Interval(), 50);
     EXPECT_EQ(input->cursor, (ScreenPoint{512, 384}));  // the first tick moves it, not the lock
-    ASSERT_EQ(tray.icons.size(), 1u);
-    EXPECT_EQ(tray.icons[0]->tip, "PelvanoV3.0");
-    ASSERT_EQ(tray.icons[0]->balloons.size(), 1u);
-    EXPECT_EQ(tray.icons[0]->balloons[0].title, "温馨提示");
-    EXPECT_EQ(tray.icons[0]->balloons[0].text, "您已锁定鼠标，为了防止鼠标丢失请务必设置好热键！");
+    ASSERT_EQ(tray.shownCount(), 1);
+    const RecordingTray::Icon* icon = tray.shown()[0];
+    EXPECT_EQ(icon->tip, "PelvanoV3.0");
+    ASSERT_EQ(icon->balloons.size(), 1u);
+    EXPECT_EQ(icon->balloons[0].title, "温馨提示");
+    EXPECT_EQ(icon->balloons[0].text, "您已锁定鼠标，为了防止鼠标丢失请务必设置好热键！");
 
     form->StopClicking();
     form->Image3->Click();  // locks again, but the window has had its balloon
     EXPECT_TRUE(form->Timer3->Enabled());
     EXPECT_EQ(tray.balloonCount(), 1);
-    EXPECT_EQ(tray.icons.size(), 1u);
+    EXPECT_EQ(tray.shownCount(), 1);
 }
 
 TEST_F(Form1Test, LockTicksReadTheBoxesAfreshAndOnlyStopUnlocks)
