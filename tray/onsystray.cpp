@@ -45,7 +45,8 @@ void OnSystray::UserControl_Initialize()
     tray_ = newTrayIcon();
     connect(tray_.get(), &TrayIcon::doubleClicked, this, &OnSystray::DoubleClick);
     connect(tray_.get(), &TrayIcon::rightClicked, this, &OnSystray::raiseRightButtonUp);
-    UserControl_Resize();
+    setFixedSize(FaceSize, FaceSize);  // the face's size, whatever the window asks
+    drawFace();
 }
 
 void OnSystray::raiseRightButtonUp()
@@ -117,16 +118,9 @@ void OnSystray::UserControl_WriteProperties(PropertyBag& bag)
     bag.WriteProperty("Visible", visible_, false);
 }
 
-// The control keeps the size of its face whatever its window asks.
 void OnSystray::UserControl_Resize()
 {
-    if (resizing_)
-        return;
-    resizing_ = true;
-    if (size() != QSize(FaceSize, FaceSize))
-        resize(FaceSize, FaceSize);
     drawFace();
-    resizing_ = false;
 }
 
 void OnSystray::drawFace()

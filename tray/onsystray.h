@@ -51,6 +51,5 @@ private:
     std::optional<QIcon> icon_;
     QString toolTipText_ = "Brovane";
     bool visible_ = false;
-    bool resizing_ = false;
     std::unique_ptr<TrayIcon> tray_;
 };
