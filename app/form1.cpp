@@ -192,7 +192,8 @@ void Form1::Timer1_Timer()
 
 void Form1::Timer2_Timer()
 {
-    const ScreenPoint p = desktopInput() ? desktopInput()->cursorPos() : ScreenPoint{};
+    // At most one tick old, and the tick never waits on the display server.
+    const ScreenPoint p = desktopInput() ? desktopInput()->recentCursorPos() : ScreenPoint{};
     if (p == positionShown_ && FormInstance<Form6>::ifLoaded())
         return;  // both labels show it already: an idle tick costs only the query
     positionShown_ = p;
