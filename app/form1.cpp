@@ -6,11 +6,13 @@
 #include "desktop.h"
 #include "fetchnotice.h"
 #include "form2.h"
+#include "form6.h"
 #include "formdata.h"
 #include "lumobutton.h"
 #include "makerserver.h"
 #include "messagebox.h"
 #include "mtextbox.h"
+#include "onsystray.h"
 #include "showballoontip.h"
 #include "timer.h"
 #include "usercontrol1.h"
@@ -20,6 +22,7 @@
 #include <QCursor>
 #include <QIcon>
 #include <QPixmap>
+#include <QWindow>
 
 namespace {
 
@@ -93,6 +96,9 @@ void Form1::createControls()
     Label7->setFont(linkFont);
     Label7->setCursor(handCursor());
     UserControl11 = placed("UserControl11", new UserControl1(this), 120, 5000, 4335, 255);
+    OnSystray1 = new OnSystray(this);  // no place in the window: only its icon shows
+    OnSystray1->setObjectName("OnSystray1");
+    OnSystray1->hide();
 }
 
 // The user controls take their design-time properties from the window's stored form data.
@@ -100,7 +106,8 @@ void Form1::loadStoredProperties()
 {
     const FormData data = FormData::load(":/assets/forms/Form1.frm");
     for (UserControl* control : std::initializer_list<UserControl*>{
-             mTextBox1, mTextBox2, mTextBox3, lumobutton1, lumobutton2, lumobutton3, UserControl11})
+             mTextBox1, mTextBox2, mTextBox3, lumobutton1, lumobutton2, lumobutton3, UserControl11,
+             OnSystray1})
         control->loadProperties(data.bag(control->objectName()));
 }
 
@@ -125,6 +132,10 @@ void Form1::bindEvents()
     connect(Image1, &Image::Click, this, &Form1::Image1_Click);
     connect(Image2, &Image::Click, this, &Form1::Image2_Click);
     connect(UserControl11, &UserControl1::LinkClick, this, &Form1::UserControl11_LinkClick);
+    connect(Check2, &CheckBox::Click, this, &Form1::Check2_Click);
+    connect(Check3, &CheckBox::Click, this, &Form1::Check3_Click);
+    connect(Check4, &CheckBox::Click, this, &Form1::Check4_Click);
+    connect(OnSystray1, &OnSystray::DoubleClick, this, &Form1::OnSystray1_DoubleClick);
 }
 
 void Form1::Form_Load()
@@ -148,6 +159,8 @@ void Form1::Form_Unload(bool&)
         about->Unload();
     // The about box, the hot-key dialog and the floating box unload here once they exist;
     // until then the program ends with its last window.
+    if (Form6* box = FormInstance<Form6>::ifLoaded())
+        box->Unload();  // ends the program at once
 }
 
 void Form1::Image1_Click()
@@ -205,13 +218,21 @@ void Form1::Timer1_Timer()
     // The count stops at the largest 32-bit value; the clicks go on.
     if (ClickCount < INT32_MAX)
         ++ClickCount;
-    Label9->setCaption(QString("已点击的次数:%1").arg(ClickCount));
+    const QString count = QString("已点击的次数:%1").arg(ClickCount);
+    Label9->setCaption(count);
+    floatingBox().Label3->setCaption(count);
 }
 
 void Form1::Timer2_Timer()
 {
-    const ScreenPoint p = desktopInput() ? desktopInput()->cursorPos() : ScreenPoint{};
-    Label1->setCaption(QString("X: %1 Y: %2").arg(p.x).arg(p.y));
+    // At most one tick old, and the tick never waits on the display server.
+    const ScreenPoint p = desktopInput() ? desktopInput()->recentCursorPos() : ScreenPoint{};
+    if (p == positionShown_ && FormInstance<Form6>::ifLoaded())
+        return;  // both labels show it already: an idle tick costs only the query
+    positionShown_ = p;
+    const QString text = QString("X: %1 Y: %2").arg(p.x).arg(p.y);
+    Label1->setCaption(text);
+    floatingBox().Label2->setCaption(text);
 }
 
 void Form1::Check1_Click()
@@ -264,4 +285,63 @@ void Form1::Image3_Click()
 void Form1::Timer3_Timer()
 {
     moveCursorToTypedPoint();
+}
+
+Form6& Form1::floatingBox()
+{
+    Form6& box = FormInstance<Form6>::get();
+    if (&box != boundBox_)
+        bindFloatingBox(box);
+    return box;
+}
+
+void Form1::bindFloatingBox(Form6& box)
+{
+    boundBox_ = &box;
+    connect(&box, &Form6::StartClickingRequested, this, &Form1::StartClicking);
+    connect(&box, &Form6::StopClickingRequested, this, &Form1::StopClicking);
+    connect(&box, &Form6::MainWindowRequested, this, &Form1::returnFromFloatingBox);
+}
+
+// Only the native window's flag changes: changing the widget's flags would re-create the
+// window, which blinks and may move it.
+void Form1::Check2_Click()
+{
+    const bool onTop = Check2->Value() == 1;
+    overrideWindowFlags(onTop ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint);
+    if (QWindow* window = windowHandle())
+        window->setFlag(Qt::WindowStaysOnTopHint, onTop);
+}
+
+void Form1::Check3_Click()
+{
+    if (Check3->Value() == 1) {
+        Hide();
+        OnSystray1->letVisible(true);
+    } else {
+        OnSystray1->letVisible(false);
+        Show();
+    }
+}
+
+void Form1::OnSystray1_DoubleClick()
+{
+    Show();
+    Check3->setValue(0);  // its handler takes the icon away
+}
+
+void Form1::Check4_Click()
+{
+    if (Check4->Value() == 1) {
+        Hide();
+        floatingBox().Show();  // the box keeps itself above other windows
+    } else {
+        Show();
+    }
+}
+
+void Form1::returnFromFloatingBox()
+{
+    Show();
+    Check4->setValue(0);
 }

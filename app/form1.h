@@ -4,13 +4,16 @@
 
 #include "form.h"
 #include "refusal.h"
+#include "input.h"
 
 #include <cstdint>
 #include <optional>
 
 class CheckBox;
+class Form6;
 class Image;
 class Label;
+class OnSystray;
 class TextBox;
 class Timer;
 class UserControl1;
@@ -58,6 +61,7 @@ public:
     Image* Image2;
     Label* Label7;
     UserControl1* UserControl11;
+    OnSystray* OnSystray1;
     Timer* Timer1;
     Timer* Timer2;
     Timer* Timer3;
@@ -73,6 +77,12 @@ public:
     void Image1_Click();
     void Image2_Click();
     void UserControl11_LinkClick();
+    void Check2_Click();
+    void Check3_Click();
+    void Check4_Click();
+    void OnSystray1_DoubleClick();
+    // The floating box, loaded (hidden) at the first touch.
+    Form6& floatingBox();
 
 protected:
     void Form_Load() override;
@@ -85,4 +95,8 @@ private:
     void bindEvents();
     bool pointTyped() const;
     void moveCursorToTypedPoint();
+    void bindFloatingBox(Form6& box);
+    void returnFromFloatingBox();
+    std::optional<ScreenPoint> positionShown_;  // what the position labels show
+    Form6* boundBox_ = nullptr;                 // the floating box whose events reach us
 };

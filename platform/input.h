@@ -19,6 +19,10 @@ public:
     // Moves the cursor to a point in screen pixels; the system keeps it on the screen.
     virtual void setCursorPos(ScreenPoint p) = 0;
     virtual ScreenPoint cursorPos() = 0;
+    // For a display that polls: the answer to the previous call's question (so at most one
+    // poll old), asking the next one now, so that the caller never waits on the server.
+    // The first call waits.
+    virtual ScreenPoint recentCursorPos() { return cursorPos(); }
     // Buttons of the pointing device, wheel directions not counted; 0 without a mouse.
     virtual int mouseButtonCount() = 0;
     virtual int screenWidth() = 0;

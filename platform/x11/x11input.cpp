@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <cstring>
 
 #include <stdexcept>
@@ -17,6 +18,7 @@ struct X11Input::Connection {
     xcb_connection_t* xcb = nullptr;  // the same connection, for the clicks' fast path
     Window root = 0;
     bool canClick = false;  // the server has XTEST
+    std::optional<xcb_query_pointer_cookie_t> pointerAsked;  // a question whose answer is on its way
 };
 
 X11Input::X11Input(const std::string& displayName) : conn_(new Connection)
@@ -37,6 +39,8 @@ X11Input::X11Input(const std::string& displayName) : conn_(new Connection)
 
 X11Input::~X11Input()
 {
+    if (conn_->pointerAsked)
+        xcb_discard_reply(conn_->xcb, conn_->pointerAsked->sequence);
     XCloseDisplay(conn_->display);
     delete conn_;
 }
@@ -69,6 +73,21 @@ ScreenPoint X11Input::cursorPos()
     unsigned int mask;
     XQueryPointer(conn_->display, conn_->root, &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask);
     return {rootX, rootY};
+}
+
+ScreenPoint X11Input::recentCursorPos()
+{
+    const xcb_window_t root = xcb_window_t(conn_->root);
+    const xcb_query_pointer_cookie_t asked =
+        conn_->pointerAsked ? *conn_->pointerAsked : xcb_query_pointer(conn_->xcb, root);
+    conn_->pointerAsked = xcb_query_pointer(conn_->xcb, root);
+    xcb_flush(conn_->xcb);
+    ScreenPoint p;
+    if (xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(conn_->xcb, asked, nullptr)) {
+        p = {reply->root_x, reply->root_y};
+        free(reply);
+    }
+    return p;
 }
 
 namespace {

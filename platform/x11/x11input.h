@@ -17,6 +17,7 @@ public:
     void leftClick() override;
     void setCursorPos(ScreenPoint p) override;
     ScreenPoint cursorPos() override;
+    ScreenPoint recentCursorPos() override;
     int mouseButtonCount() override;
     int screenWidth() override;
     int screenHeight() override;

@@ -39,13 +39,15 @@ struct RecordingTray {
         setTrayIconFactory([this] { return std::make_unique<Icon>(this); });
     }
     ~RecordingTray() { setTrayIconFactory({}); }
-    int shownCount() const
+    std::vector<const Icon*> shown() const
     {
-        int n = 0;
+        std::vector<const Icon*> list;
         for (const Icon* icon : icons)
-            n += icon->shown;
-        return n;
+            if (icon->shown)
+                list.push_back(icon);
+        return list;
     }
+    int shownCount() const { return int(shown().size()); }
     int balloonCount() const
     {
         size_t n = 0;

@@ -30,6 +30,20 @@ TEST(X11Input, CursorMovesAndStaysOnTheScreen)
     }
 }
 
+TEST(X11Input, RecentCursorPositionIsAtMostOneQuestionOld)
+{
+    X11Input input;
+    input.setCursorPos({10, 20});
+    EXPECT_EQ(input.recentCursorPos(), (ScreenPoint{10, 20}));  // the first call waits for its answer
+    input.setCursorPos({30, 40});
+    EXPECT_EQ(input.recentCursorPos(), (ScreenPoint{10, 20}));  // asked before the move
+    EXPECT_EQ(input.recentCursorPos(), (ScreenPoint{30, 40}));
+    input.setCursorPos({50, 60});
+    EXPECT_EQ(input.cursorPos(), (ScreenPoint{50, 60}));  // the waiting query is always current
+    EXPECT_EQ(input.recentCursorPos(), (ScreenPoint{30, 40}));
+    EXPECT_EQ(input.recentCursorPos(), (ScreenPoint{50, 60}));
+}
+
 TEST(X11Input, LeftClickLandsUnderTheCursor)
 {
     e2e::ClickTarget target(0, 0, 300, 300);

@@ -1,6 +1,8 @@
 // The main window's engine and position display, driven in-process with a recording
 // input backend in place of the desktop.
 #include "checkbox.h"
+#include "form6.h"
+#include "onsystray.h"
 #include "desktop.h"
 #include "form1.h"
 #include "lumobutton.h"
@@ -11,6 +13,7 @@
 #include "usercontrol1.h"
 #include "widgets.h"
 
+#include <QAction>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -255,7 +258,7 @@ TEST_F(Form1Test, LockNeedsBothBoxesAndWarnsOnce)
         EXPECT_EQ(boxes[0].text, "请输入鼠标点击的坐标！");
         EXPECT_EQ(boxes[0].title, "错误");
         EXPECT_FALSE(form->Timer3->Enabled());
-        EXPECT_TRUE(tray.icons.empty());
+        EXPECT_EQ(tray.shownCount(), 0);
     }
 
     boxes.clear();
@@ -265,17 +268,18 @@ TEST_F(Form1Test, LockNeedsBothBoxesAndWarnsOnce)
     EXPECT_TRUE(form->Timer3->Enabled());
     EXPECT_EQ(form->Timer3->Interval(), 50);
     EXPECT_EQ(input->cursor, (ScreenPoint{512, 384}));  // the first tick moves it, not the lock
-    ASSERT_EQ(tray.icons.size(), 1u);
-    EXPECT_EQ(tray.icons[0]->tip, "PelvanoV3.0");
-    ASSERT_EQ(tray.icons[0]->balloons.size(), 1u);
-    EXPECT_EQ(tray.icons[0]->balloons[0].title, "温馨提示");
-    EXPECT_EQ(tray.icons[0]->balloons[0].text, "您已锁定鼠标，为了防止鼠标丢失请务必设置好热键！");
+    ASSERT_EQ(tray.shownCount(), 1);
+    const RecordingTray::Icon* icon = tray.shown()[0];
+    EXPECT_EQ(icon->tip, "PelvanoV3.0");
+    ASSERT_EQ(icon->balloons.size(), 1u);
+    EXPECT_EQ(icon->balloons[0].title, "温馨提示");
+    EXPECT_EQ(icon->balloons[0].text, "您已锁定鼠标，为了防止鼠标丢失请务必设置好热键！");
 
     form->StopClicking();
     form->Image3->Click();  // locks again, but the window has had its balloon
     EXPECT_TRUE(form->Timer3->Enabled());
     EXPECT_EQ(tray.balloonCount(), 1);
-    EXPECT_EQ(tray.icons.size(), 1u);
+    EXPECT_EQ(tray.shownCount(), 1);
 }
 
 TEST_F(Form1Test, LockTicksReadTheBoxesAfreshAndOnlyStopUnlocks)
@@ -318,4 +322,68 @@ TEST_F(Form1Test, LockHoldsTheCursorOnItsOwnTimer)
     input->cursor = {900, 700};
     QTest::qWait(200);  // four lock periods: an unlocked cursor stays where it was put
     EXPECT_EQ(input->cursor, (ScreenPoint{900, 700}));
+}
+
+TEST_F(Form1Test, TrayOptionSwapsTheWindowForTheIconAndADoubleClickBringsItBack)
+{
+    form->Show();
+    EXPECT_EQ(form->OnSystray1->ToolTipText(), "Pelvano");
+    EXPECT_EQ(tray.shownCount(), 0);
+    form->Check3->setValue(1);
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(tray.shownCount(), 1);
+    RecordingTray::Icon* icon = const_cast<RecordingTray::Icon*>(tray.shown()[0]);
+    EXPECT_EQ(icon->tip, "Pelvano");
+    EXPECT_EQ(icon->picture.pixmap(32, 32).toImage(), form->windowIcon().pixmap(32, 32).toImage());
+
+    emit icon->rightClicked();  // a right click changes nothing
+    EXPECT_FALSE(form->isVisible());
+    emit icon->doubleClicked();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Check3->Value(), 0);
+    EXPECT_EQ(tray.shownCount(), 0);
+}
+
+TEST_F(Form1Test, FloatingBoxIsFilledWhileHiddenAndStandsInForTheMainWindow)
+{
+    form->Show();
+    form->Timer2_Timer();  // the first write loads the box, hidden
+    Form6* box = FormInstance<Form6>::ifLoaded();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(box->Label2->Caption(), "X: 512 Y: 384");
+    form->Timer1_Timer();
+    EXPECT_EQ(box->Label3->Caption(), "已点击的次数:1");
+    EXPECT_EQ(box->Label3->Caption(), form->Label9->Caption());
+
+    form->Check4->setValue(1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(box->isVisible());
+
+    form->mTextBox3->setText("20");
+    QTest::mouseClick(box->Image1, Qt::LeftButton);  // the main window's engine, while hidden
+    EXPECT_TRUE(form->Timer1->Enabled());
+    EXPECT_EQ(form->Timer1->Interval(), 20);
+    form->Timer3->setEnabled(true);
+    QTest::mouseClick(box->Image2, Qt::LeftButton);
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_FALSE(form->Timer3->Enabled());
+
+    box->main->trigger();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(form->Check4->Value(), 0);
+}
+
+TEST_F(Form1Test, APositionDisplayOffFreezesTheBoxsPositionText)
+{
+    form->Timer2_Timer();
+    Form6* box = FormInstance<Form6>::ifLoaded();
+    ASSERT_NE(box, nullptr);
+    form->Check1->setValue(0);
+    input->cursor = {1, 2};
+    QTest::qWait(150);  // three position periods: the display is off
+    EXPECT_EQ(box->Label2->Caption(), "X: 512 Y: 384");
+    form->Check1->setValue(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->Label2->Caption() == "X: 1 Y: 2"; }, 5000));
 }

@@ -1,0 +1,174 @@
+// What the program costs while it waits: CPU of one core and resident memory with nothing
+// clicking and the position display on, the main window shown, in the tray and replaced by
+// the floating box, beside a bare Qt Widgets window with one label. Then the cursor lock's
+// hold: after the cursor is moved away, the time until it is back on the locked point.
+// Run it on an X display, e.g.
+//   scripts/xsession run -- build/idle_bench [seconds-per-presentation]
+#include "driver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+using namespace e2e;
+
+namespace {
+
+constexpr int TrayBox[] = {206, 230};
+constexpr int FloatingBoxBox[] = {14, 247};
+
+// CPU time of every thread of a process, in nanoseconds (the scheduler's own account).
+double cpuNs(qint64 pid)
+{
+    double total = 0;
+    const QDir tasks(QString("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task) + "/schedstat");
+        if (stat.open(QIODevice::ReadOnly))
+            total += stat.readAll().split(' ').value(0).toDouble();
+    }
+    return total;
+}
+
+double rssMiB(qint64 pid)
+{
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+struct Idle {
+    double cpuPercent = 0, usPerTick = 0, rss = 0;
+};
+
+Idle measureIdle(qint64 pid, int seconds)
+{
+    QThread::msleep(2000);  // settle: start-up work and the first drawing are over
+    const double cpu0 = cpuNs(pid);
+    QElapsedTimer clock;
+    clock.start();
+    QThread::msleep(seconds * 1000);
+    const double cpu = cpuNs(pid) - cpu0;
+    const double wallNs = clock.nsecsElapsed();
+    const double positionTicks = wallNs / 50e6;
+    return {100.0 * cpu / wallNs, cpu / 1000.0 / positionTicks, rssMiB(pid)};
+}
+
+void print(const char* what, const Idle& idle, double peerRss)
+{
+    std::printf("%-34s %7.3f %%   %7.1f us   %6.1f MiB   %5.2f x\n", what, idle.cpuPercent, idle.usPerTick, idle.rss,
+                peerRss > 0 ? idle.rss / peerRss : 0);
+}
+
+Idle measurePeer(int seconds)
+{
+    QProcess peer;
+    peer.start(QCoreApplication::applicationDirPath() + "/bare_label", {});
+    peer.waitForStarted(5000);
+    waitForWindow("bare label");
+    const Idle idle = measureIdle(peer.processId(), seconds);
+    peer.kill();
+    peer.waitForFinished(3000);
+    return idle;
+}
+
+// A fresh program in one presentation: 0 main window, otherwise the check box to tick.
+Idle measureProgram(const int* option, int seconds)
+{
+    QTemporaryDir lockDir;
+    Program program(lockDir.path());
+    if (!program.waitForMainWindow())
+        return {};
+    if (option)
+        program.click(option[0], option[1]);
+    movePointer(700, 700);  // off the windows: no hover effects
+    return measureIdle(program.pid(), seconds);
+}
+
+struct Hold {
+    double p50 = 0, p99 = 0, max = 0;
+    int missed = 0;
+};
+
+Hold measureLockHold(int moves)
+{
+    QTemporaryDir lockDir;
+    Program program(lockDir.path());
+    Display* display = XOpenDisplay(nullptr);
+    if (!program.waitForMainWindow() || !display)
+        return {};
+    const Window root = DefaultRootWindow(display);
+    auto cursorAt = [&](int x, int y) {
+        Window r, c;
+        int rx, ry, wx, wy;
+        unsigned int mask;
+        XQueryPointer(display, root, &r, &c, &rx, &ry, &wx, &wy, &mask);
+        return rx == x && ry == y;
+    };
+    program.typeInto(116, 123, "300");
+    program.typeInto(180, 123, "400");
+    program.click(156, 160);
+    QElapsedTimer wait;
+    wait.start();
+    while (!cursorAt(300, 400) && wait.elapsed() < 5000)
+        QThread::msleep(5);
+
+    std::mt19937 random(7);
+    std::vector<double> backMs;
+    Hold hold;
+    for (int i = 0; i < moves; ++i) {
+        QThread::usleep(std::uniform_int_distribution<int>(0, 60000)(random));  // any phase of the lock tick
+        XWarpPointer(display, None, root, 0, 0, 0, 0, 900, 700 - i % 5);
+        XSync(display, False);
+        QElapsedTimer clock;
+        clock.start();
+        while (!cursorAt(300, 400) && clock.elapsed() < 1000)
+            QThread::usleep(200);
+        if (clock.elapsed() >= 1000)
+            ++hold.missed;
+        else
+            backMs.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    XCloseDisplay(display);
+    if (backMs.empty())
+        return hold;
+    std::sort(backMs.begin(), backMs.end());
+    auto pct = [&](double q) { return backMs[std::min(backMs.size() - 1, size_t(q * (backMs.size() - 1) + 0.5))]; };
+    hold.p50 = pct(0.5);
+    hold.p99 = pct(0.99);
+    hold.max = backMs.back();
+    return hold;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    std::printf("idle cost, %d s per presentation; CPU of one core, CPU per 50 ms position tick, RSS\n", seconds);
+    std::printf("%-34s %9s   %10s   %10s   %s\n", "", "cpu", "per tick", "rss", "rss / peer");
+    const Idle peer = measurePeer(seconds);
+    print("bare Qt window with one label", peer, peer.rss);
+    print("zorvikpelvano, main window", measureProgram(nullptr, seconds), peer.rss);
+    print("zorvikpelvano, in the tray", measureProgram(TrayBox, seconds), peer.rss);
+    print("zorvikpelvano, floating box shown", measureProgram(FloatingBoxBox, seconds), peer.rss);
+
+    const int moves = 200;
+    const Hold hold = measureLockHold(moves);
+    std::printf("\ncursor lock hold, %d moves away: back after p50 %.1f ms, p99 %.1f ms, max %.1f ms (%d never back)\n",
+                moves, hold.p50, hold.p99, hold.max, hold.missed);
+    return 0;
+}
