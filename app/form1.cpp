@@ -114,6 +114,10 @@ void Form1::bindEvents()
     connect(Timer1, &Timer::fired, this, &Form1::Timer1_Timer);
     connect(Timer2, &Timer::fired, this, &Form1::Timer2_Timer);
     connect(Check1, &CheckBox::Click, this, &Form1::Check1_Click);
+    connect(Label7, &Label::Click, this, [] {
+        if (showHotKeyDialog)
+            showHotKeyDialog();
+    });
 }
 
 void Form1::Form_Load()
@@ -133,6 +137,8 @@ void Form1::Form_Unload(bool&)
 {
     // The about box, the hot-key dialog and the floating box unload here once they exist;
     // until then the program ends with its last window.
+    if (unloadHotKeyDialog)
+        unloadHotKeyDialog();
 }
 
 void Form1::StartClicking()

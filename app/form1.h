@@ -5,6 +5,7 @@
 #include "form.h"
 
 #include <cstdint>
+#include <functional>
 
 class CheckBox;
 class Image;
@@ -23,6 +24,11 @@ public:
     void StartClicking();
     void StopClicking();
     int32_t ClickCount = 0;
+
+    // The hot-key dialog lives in a folder built on this one; the program hands this
+    // window the way to open it ("设置热键") and to unload it at start.
+    static inline std::function<void()> showHotKeyDialog;
+    static inline std::function<void()> unloadHotKeyDialog;
 
     // Controls, named as the other windows know them.
     Image* Image1;

@@ -2,6 +2,7 @@
 #include "form.h"
 #include "form1.h"
 #include "fonts.h"
+#include "form3.h"
 #include "toolkitquiet.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     QApplication::setFont(QFont("宋体", 9));  // the windows' own font
     setDesktopInput(createInputBackend());
     quietToolkitPointerButtonNotices();
+    installHotKeyDialog();
     FormInstance<Form1>::get().Show();
     return app.exec();
 }
