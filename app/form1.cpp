@@ -8,6 +8,7 @@
 #include "lumobutton.h"
 #include "messagebox.h"
 #include "mtextbox.h"
+#include "showballoontip.h"
 #include "timer.h"
 #include "widgets.h"
 
@@ -114,6 +115,9 @@ void Form1::bindEvents()
     connect(Timer1, &Timer::fired, this, &Form1::Timer1_Timer);
     connect(Timer2, &Timer::fired, this, &Form1::Timer2_Timer);
     connect(Check1, &CheckBox::Click, this, &Form1::Check1_Click);
+    connect(lumobutton3, &lumobutton::Click, this, &Form1::lumobutton3_Click);
+    connect(Image3, &Image::Click, this, &Form1::Image3_Click);
+    connect(Timer3, &Timer::fired, this, &Form1::Timer3_Timer);
     connect(Label7, &Label::Click, this, [] {
         if (showHotKeyDialog)
             showHotKeyDialog();
@@ -189,4 +193,49 @@ void Form1::Check1_Click()
     const bool on = Check1->Value() == 1;
     Timer2->setEnabled(on);
     Label1->setVisible(on);
+}
+
+bool Form1::pointTyped() const
+{
+    return !mTextBox1->Text().isEmpty() && !mTextBox2->Text().isEmpty();
+}
+
+// A box that holds no number leaves the cursor where it is; a lock goes on holding and
+// picks the point up again once the box reads as a number.
+void Form1::moveCursorToTypedPoint()
+{
+    const auto x = textToInt32(mTextBox1->Text());
+    const auto y = textToInt32(mTextBox2->Text());
+    if (x && y && desktopInput())
+        desktopInput()->setCursorPos({*x, *y});
+}
+
+void Form1::lumobutton3_Click()
+{
+    if (pointTyped())
+        moveCursorToTypedPoint();
+    else
+        MsgBox(this, "请输入鼠标点击的坐标！", MsgInformation, "错误");
+}
+
+void Form1::LockToPoint(QWidget* window, const QString& tooltip)
+{
+    if (!pointTyped()) {
+        MsgBox(this, "请输入鼠标点击的坐标！", MsgInformation, "错误");
+        return;
+    }
+    // The cursor moves at the first tick, not now; a lock already on keeps its period.
+    if (!Timer3->Enabled())
+        Timer3->setEnabled(true);
+    ShowBalloonTip(window, "您已锁定鼠标，为了防止鼠标丢失请务必设置好热键！", "温馨提示", tooltip);
+}
+
+void Form1::Image3_Click()
+{
+    LockToPoint(this, "PelvanoV3.0");
+}
+
+void Form1::Timer3_Timer()
+{
+    moveCursorToTypedPoint();
 }

@@ -25,6 +25,9 @@ public:
     void StopClicking();
     int32_t ClickCount = 0;
 
+    // The cursor lock: holds the cursor on the typed point until StopClicking. window is
+    // the window whose tray icon shows the warning balloon, tooltip that icon's tooltip.
+    void LockToPoint(QWidget* window, const QString& tooltip);
     // The hot-key dialog lives in a folder built on this one; the program hands this
     // window the way to open it ("设置热键") and to unload it at start.
     static inline std::function<void()> showHotKeyDialog;
@@ -64,6 +67,9 @@ public:
     void Timer1_Timer();
     void Timer2_Timer();
     void Check1_Click();
+    void lumobutton3_Click();
+    void Image3_Click();
+    void Timer3_Timer();
 
 protected:
     void Form_Load() override;
@@ -74,4 +80,6 @@ private:
     void loadStoredProperties();
     void createTimers();
     void bindEvents();
+    bool pointTyped() const;
+    void moveCursorToTypedPoint();
 };

@@ -6,6 +6,7 @@
 #include "lumobutton.h"
 #include "mtextbox.h"
 #include "messagebox.h"
+#include "recordingtray.h"
 #include "timer.h"
 #include "widgets.h"
 
@@ -55,6 +56,13 @@ protected:
         form->StartClicking();
     }
 
+    void typePoint(const QString& x, const QString& y)
+    {
+        form->mTextBox1->setText(x);
+        form->mTextBox2->setText(y);
+    }
+
+    RecordingTray tray;
     Recording* input = nullptr;
     Form1* form = nullptr;
     std::vector<Shown> boxes;
@@ -202,4 +210,110 @@ TEST_F(Form1Test, PositionDisplayFollowsTheCursorAndCheck1)
     form->Check1->setValue(1);
     EXPECT_TRUE(form->Timer2->Enabled());
     EXPECT_TRUE(form->Label1->isVisible());
+}
+
+TEST_F(Form1Test, MoveButtonMovesOnceOrAsksForThePoint)
+{
+    struct Case {
+        const char* x;
+        const char* y;
+        ScreenPoint moved;  // where the cursor ends up
+        bool asked;         // the message for a missing point
+    };
+    const Case cases[] = {
+        {"100", "200", {100, 200}, false}, {"12.5", "13.5", {12, 14}, false}, {" 7 ", "-4", {7, -4}, false},
+        {"", "200", {1, 1}, true},         {"100", "", {1, 1}, true},         {"", "", {1, 1}, true},
+        {"abc", "5", {1, 1}, false},       {"5", "1e12", {1, 1}, false},  // no number: the cursor stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + "," + c.y);
+        input->cursor = {1, 1};
+        boxes.clear();
+        typePoint(c.x, c.y);
+        form->lumobutton3->Click();
+        EXPECT_EQ(input->cursor, c.moved);
+        ASSERT_EQ(boxes.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(boxes[0].text, "请输入鼠标点击的坐标！");
+            EXPECT_EQ(boxes[0].title, "错误");
+            EXPECT_EQ(boxes[0].icon, MsgInformation);
+        }
+        EXPECT_FALSE(form->Timer3->Enabled());  // a move never locks
+    }
+}
+
+TEST_F(Form1Test, LockNeedsBothBoxesAndWarnsOnce)
+{
+    const std::pair<const char*, const char*> missing[] = {{"", "200"}, {"100", ""}, {"", ""}};
+    for (const auto& [x, y] : missing) {
+        boxes.clear();
+        typePoint(x, y);
+        form->Image3->Click();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "请输入鼠标点击的坐标！");
+        EXPECT_EQ(boxes[0].title, "错误");
+        EXPECT_FALSE(form->Timer3->Enabled());
+        EXPECT_TRUE(tray.icons.empty());
+    }
+
+    boxes.clear();
+    typePoint("100", "200");
+    form->Image3->Click();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(form->Timer3->Enabled());
+    EXPECT_EQ(form->Timer3->Interval(), 50);
+    EXPECT_EQ(input->cursor, (ScreenPoint{512, 384}));  // the first tick moves it, not the lock
+    ASSERT_EQ(tray.icons.size(), 1u);
+    EXPECT_EQ(tray.icons[0]->tip, "PelvanoV3.0");
+    ASSERT_EQ(tray.icons[0]->balloons.size(), 1u);
+    EXPECT_EQ(tray.icons[0]->balloons[0].title, "温馨提示");
+    EXPECT_EQ(tray.icons[0]->balloons[0].text, "您已锁定鼠标，为了防止鼠标丢失请务必设置好热键！");
+
+    form->StopClicking();
+    form->Image3->Click();  // locks again, but the window has had its balloon
+    EXPECT_TRUE(form->Timer3->Enabled());
+    EXPECT_EQ(tray.balloonCount(), 1);
+    EXPECT_EQ(tray.icons.size(), 1u);
+}
+
+TEST_F(Form1Test, LockTicksReadTheBoxesAfreshAndOnlyStopUnlocks)
+{
+    struct Step {
+        const char* x;
+        const char* y;
+        ScreenPoint held;
+    };
+    const Step steps[] = {
+        {"100", "200", {100, 200}}, {"12.5", "200", {12, 200}}, {"13.5", "200", {14, 200}},
+        {"13.5", "7", {14, 7}},     {"abc", "9", {14, 7}},      // no number: the tick is skipped
+        {"", "9", {14, 7}},         {"30", "40", {30, 40}},     // and the lock goes on
+    };
+    typePoint("100", "200");
+    form->LockToPoint(form, "PelvanoV3.0");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.x) + "," + s.y);
+        typePoint(s.x, s.y);
+        form->Timer3_Timer();
+        EXPECT_EQ(input->cursor, s.held);
+        EXPECT_TRUE(form->Timer3->Enabled());
+    }
+    EXPECT_TRUE(boxes.empty());
+    form->StopClicking();
+    EXPECT_FALSE(form->Timer3->Enabled());
+}
+
+TEST_F(Form1Test, LockHoldsTheCursorOnItsOwnTimer)
+{
+    typePoint("100", "200");
+    form->LockToPoint(form, "PelvanoV3.0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input->cursor == ScreenPoint{100, 200}; }, 5000));
+    input->cursor = {900, 700};  // the user pulls the mouse away
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input->cursor == ScreenPoint{100, 200}; }, 5000));
+    form->mTextBox2->setText("250");  // edited during the lock
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input->cursor == ScreenPoint{100, 250}; }, 5000));
+
+    form->StopClicking();
+    input->cursor = {900, 700};
+    QTest::qWait(200);  // four lock periods: an unlocked cursor stays where it was put
+    EXPECT_EQ(input->cursor, (ScreenPoint{900, 700}));
 }
