@@ -61,6 +61,8 @@ void Form3::bindEvents()
 {
     connect(RKHotKey1, &RKHotKey::HotKeyPressed, this, [] { FormInstance<Form1>::get().StartClicking(); });
     connect(RKHotKey2, &RKHotKey::HotKeyPressed, this, [] { FormInstance<Form1>::get().StopClicking(); });
+    // The lock's warning balloon comes from this dialog's own tray icon.
+    connect(RKHotKey3, &RKHotKey::HotKeyPressed, this, [this] { FormInstance<Form1>::get().LockToPoint(this, "PelvanoV2.0"); });
     Check1->installEventFilter(this);
     Check2->installEventFilter(this);
     connect(Check3, &CheckBox::Click, this, &Form3::Check3_Click);

@@ -8,6 +8,7 @@
 #include "mtextbox.h"
 #include "privateconfig.h"
 #include "recordinghotkeys.h"
+#include "recordingtray.h"
 #include "rkhotkey.h"
 #include "settingsfile.h"
 #include "timer.h"
@@ -208,4 +209,32 @@ TEST_F(Form3Test, TheMainWindowsUnloadUnloadsTheDialogAndItsGrabs)
     main->Unload();
     EXPECT_EQ(FormInstance<Form3>::ifLoaded(), nullptr);
     EXPECT_TRUE(hotKeys->grabs.empty());
+}
+
+TEST_F(Form3Test, TheLockHotKeyLocksWithABalloonFromTheDialogsOwnTrayIcon)
+{
+    RecordingTray tray;
+    capture(dialog->RKHotKey3, Qt::Key_L, Qt::ControlModifier);
+    dialog->Check3->setValue(1);
+    ASSERT_TRUE(dialog->RKHotKey3->HotKeyEnabled());
+
+    hotKeys->press({76, 2});  // no point typed
+    EXPECT_EQ(messages, QStringList{"请输入鼠标点击的坐标！"});
+    EXPECT_FALSE(main->Timer3->Enabled());
+
+    main->mTextBox1->setText("10");
+    main->mTextBox2->setText("20");
+    hotKeys->press({76, 2});
+    EXPECT_TRUE(main->Timer3->Enabled());
+    ASSERT_EQ(tray.icons.size(), 1u);
+    EXPECT_EQ(tray.icons[0]->tip, "PelvanoV2.0");
+    EXPECT_EQ(tray.icons[0]->picture.pixmap(32).toImage(), dialog->windowIcon().pixmap(32).toImage());
+    ASSERT_EQ(tray.balloonCount(), 1);
+    EXPECT_EQ(tray.icons[0]->balloons[0].title, "温馨提示");
+    EXPECT_EQ(tray.icons[0]->balloons[0].text, "您已锁定鼠标，为了防止鼠标丢失请务必设置好热键！");
+
+    hotKeys->press({76, 2});  // the stop hot key's work is what unlocks
+    EXPECT_TRUE(main->Timer3->Enabled());
+    main->StopClicking();
+    EXPECT_FALSE(main->Timer3->Enabled());
 }
