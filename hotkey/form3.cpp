@@ -36,8 +36,9 @@ Form3::Form3()
     setObjectName("Form3");
     setCaption("热键设置");
     setWindowIcon(QIcon(":/assets/hotkey.png"));
-    // 3495 x 3435 twips outside: the frame and title bar take about 90 x 390 of it.
-    setClientSizeTwips(3405, 3045);
+    // 3495 x 3435 twips is the dialog's whole size; taken as the client area here, since
+    // under a title bar it would cut the save button (its bottom is at 3375) in half.
+    setClientSizeTwips(3495, 3435);
     setPlaceTwips(9045, 5295);
     createControls();
     bindEvents();

@@ -290,6 +290,15 @@ bool RKHotKey::eventFilter(QObject* watched, QEvent* event)
         txtHotKey_KeyUp(virtualKeyFromQt(key), shiftMaskFromQt(key->modifiers()));
         return true;
     }
+    case QEvent::FocusOut:
+        // Keys let go elsewhere (another window, another program's keyboard grab) send no
+        // key-up here: a half-made combination ends as if they had been let go here.
+        winKeyDown_ = false;
+        if (keyCode_ == 0 && txtHotKey->text() != NoCombination) {
+            txtHotKey->setText(NoCombination);
+            modKeyCode_ = 0;
+        }
+        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:

@@ -86,6 +86,7 @@ TEST_F(Form3Test, TheLinkShowsTheDialogWithEveryControlAtItsPlace)
     for (const auto& [control, rect, text] : controls) {
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_EQ(control->geometry(), rect);
+        EXPECT_TRUE(dialog->rect().contains(rect)) << "cut off by the window's edge";
         if (auto* label = qobject_cast<Label*>(control))
             EXPECT_EQ(label->Caption(), text);
         if (auto* box = qobject_cast<RKHotKey*>(control))

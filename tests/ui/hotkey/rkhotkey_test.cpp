@@ -164,6 +164,22 @@ TEST_F(RKHotKeyTest, WorkedExamplesEndAsTheTableSays)
     }
 }
 
+TEST_F(RKHotKeyTest, LosingTheFocusWithOnlyModifiersDownEndsAsIfTheyWereLetGo)
+{
+    capture(Qt::Key_F5, Ctrl);
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(box->txtHotKey, &focusOut);
+    expectCombination("Ctrl + F5", 116, 2);  // a finished combination stays
+
+    down(Qt::Key_Super_L);
+    down(Qt::Key_Control, Ctrl);
+    EXPECT_EQ(box->Text(), "Win + Ctrl + ");
+    QCoreApplication::sendEvent(box->txtHotKey, &focusOut);
+    expectCombination("无", 0, 0);
+    down(Qt::Key_A);  // the Windows key is no longer counted as held
+    expectCombination("A", 65, 0);
+}
+
 TEST_F(RKHotKeyTest, TheApplicationsKeyIsIgnoredAtKeyDown)
 {
     capture(Qt::Key_F5, Ctrl);
