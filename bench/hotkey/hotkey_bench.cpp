@@ -4,12 +4,14 @@
 //   scripts/xsession run -- build/hotkey_bench [presses]
 // The key press and the click are read as raw input events (XInput 2), which every client
 // may watch whoever grabs the keys; the cursor's arrival is the Enter event on a small
-// window around the point.
+// window around the point. Beside it, a peer: a bare X client that grabs the same key and
+// clicks the moment the press reaches it, the floor any hot-key program stands on here.
 #include "driver.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -144,12 +146,12 @@ struct Observer {
 void printFigures(const char* what, std::vector<double> ms, double period)
 {
     if (ms.empty()) {
-        std::printf("%-34s no reactions measured\n", what);
+        std::printf("%-40s no reactions measured\n", what);
         return;
     }
     std::sort(ms.begin(), ms.end());
     auto pct = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * (ms.size() - 1) + 0.5))]; };
-    std::printf("%-34s n=%zu  p50 %5.1f  p99 %5.1f  max %5.1f ms   (timer period %g ms: p99 %+.1f ms beyond it)\n",
+    std::printf("%-40s n=%zu  p50 %5.1f  p99 %5.1f  max %5.1f ms   (timer period %g ms: p99 %+.1f ms beyond it)\n",
                 what, ms.size(), pct(0.5), pct(0.99), ms.back(), period, pct(0.99) - period);
 }
 
@@ -211,8 +213,26 @@ int main(int argc, char** argv)
             lock.push_back(*ms);
         x.press(XK_F6);
     }
-    std::printf("Hot-key reaction of the real program, X server time, %d presses each:\n", presses);
-    printFigures("start hot key -> first click", start, 1);
-    printFigures("lock hot key -> cursor on point", lock, 50);
+    program.process().kill();
+    program.process().waitForFinished(3000);
+
+    std::vector<double> peer;
+    QProcess holder;
+    holder.start(QCoreApplication::applicationDirPath() + "/keyholder", {"click", "F5", "4"});
+    holder.waitForReadyRead(5000);
+    for (int i = 0; i < presses; ++i) {
+        x.movePointer(100, 100);
+        x.drain();
+        x.press(XK_F5);
+        if (const auto ms = x.reaction(XK_F5, Observer::ButtonPress_))
+            peer.push_back(*ms);
+    }
+    holder.kill();
+    holder.waitForFinished(3000);
+
+    std::printf("Hot-key reaction, X server time, %d presses each:\n", presses);
+    printFigures("zorvikpelvano: start -> first click", start, 1);
+    printFigures("zorvikpelvano: lock -> cursor on point", lock, 50);
+    printFigures("peer (grab, click at once)", peer, 0);
     return 0;
 }

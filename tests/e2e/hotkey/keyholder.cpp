@@ -3,9 +3,12 @@
 //                                     modifier mask; prints "grabbed" or "refused"
 //   keyholder window TITLE            maps an ordinary window that can take the focus;
 //                                     prints "ready" once it is mapped
+//   keyholder click KEYSYM MODIFIERS  grabs the key as "grab" does and answers each press
+//                                     with a left click at once (the hot-key benchmark's peer)
 // It then runs until it is killed.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +24,7 @@ int noteError(Display*, XErrorEvent* error)
     return 0;
 }
 
-int grab(Display* display, const char* keysymName, unsigned modifiers)
+int grab(Display* display, const char* keysymName, unsigned modifiers, bool clickOnPress = false)
 {
     const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysymName));
     XSetErrorHandler(noteError);
@@ -31,6 +34,11 @@ int grab(Display* display, const char* keysymName, unsigned modifiers)
     for (;;) {
         XEvent e;
         XNextEvent(display, &e);
+        if (clickOnPress && e.type == KeyPress) {
+            XTestFakeButtonEvent(display, 1, True, 0);
+            XTestFakeButtonEvent(display, 1, False, 0);
+            XFlush(display);
+        }
     }
 }
 
@@ -58,8 +66,10 @@ int main(int argc, char** argv)
     setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc == 4 && std::strcmp(argv[1], "grab") == 0)
         return grab(display, argv[2], unsigned(std::strtoul(argv[3], nullptr, 0)));
+    if (argc == 4 && std::strcmp(argv[1], "click") == 0)
+        return grab(display, argv[2], unsigned(std::strtoul(argv[3], nullptr, 0)), true);
     if (argc == 3 && std::strcmp(argv[1], "window") == 0)
         return window(display, argv[2]);
-    std::fprintf(stderr, "usage: keyholder grab KEYSYM MODIFIERS | keyholder window TITLE\n");
+    std::fprintf(stderr, "usage: keyholder grab|click KEYSYM MODIFIERS | keyholder window TITLE\n");
     return 2;
 }
