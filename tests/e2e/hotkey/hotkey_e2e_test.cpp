@@ -281,6 +281,31 @@ TEST_F(HotKeyE2E, AConfigurationFolderThatCannotBeWrittenIsReported)
     EXPECT_NE(waitForWindow(DialogTitle, 2000), 0u) << "the dialog hid as if saved";
 }
 
+TEST_F(HotKeyE2E, TheCaptureBoxShowsNoContextMenu)
+{
+    const auto windowsShown = [&] {
+        return xdotool({"search", "--onlyvisible", "--pid", QString::number(program->pid())}).split('\n').size();
+    };
+    const int mainOnly = windowsShown();
+    // An ordinary text box of the program does show one: the count sees menus.
+    xdotool({"mousemove", "--window", QString::number(program->window()), QString::number(IntervalBox[0]),
+             QString::number(IntervalBox[1])});
+    xdotool({"click", "3"});
+    ASSERT_TRUE(waitFor([&] { return windowsShown() > mainOnly; }, 5000)) << "the menu of a plain box was not seen";
+    pressKey("Escape");
+    ASSERT_TRUE(waitFor([&] { return windowsShown() == mainOnly; }, 5000));
+
+    openDialog();
+    const int before = windowsShown();
+    capture(0, "ctrl+F5");
+    xdotool({"mousemove", "--window", QString::number(dialog), "76", "52"});
+    xdotool({"click", "3"});
+    pressKey("shift+F10");
+    pressKey("Menu");
+    QThread::msleep(1000);  // time for a menu to appear, were one coming
+    EXPECT_EQ(windowsShown(), before);
+}
+
 TEST_F(HotKeyE2E, TheLockHotKeyHoldsTheCursorUntilTheStopHotKey)
 {
     program->typeInto(XBox[0], XBox[1], "300");
