@@ -180,6 +180,18 @@ TEST_F(RKHotKeyTest, LosingTheFocusWithOnlyModifiersDownEndsAsIfTheyWereLetGo)
     expectCombination("A", 65, 0);
 }
 
+TEST_F(RKHotKeyTest, TheKeyDownHandlerCanChangeTheKeyAndItsShift)
+{
+    QObject::connect(box, &RKHotKey::KeyDown, [](int& keyCode, int& shift) {
+        if (keyCode == 116) {
+            keyCode = 117;  // F5 becomes F6
+            shift = 4;      // and Ctrl becomes Alt
+        }
+    });
+    down(Qt::Key_F5, Ctrl);
+    expectCombination("Alt + F6", 117, 1);
+}
+
 TEST_F(RKHotKeyTest, TheApplicationsKeyIsIgnoredAtKeyDown)
 {
     capture(Qt::Key_F5, Ctrl);
