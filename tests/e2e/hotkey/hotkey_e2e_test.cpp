@@ -178,6 +178,12 @@ TEST_F(HotKeyE2E, StartAndStopHotKeysWorkFromAnotherProgramWhateverTheLocks)
     EXPECT_TRUE(pressUntilClicking(target, "ctrl+F5")) << "the start hot key did not start clicking";
     EXPECT_TRUE(pressUntilStopped(target, "ctrl+F6")) << "the stop hot key did not stop clicking";
 
+    // The dialog hidden by saving, the main window minimised, the locks on.
+    clickInWindow(dialog, SaveButton[0], SaveButton[1]);
+    ASSERT_TRUE(windowGone(DialogTitle));
+    xdotool({"windowminimize", "--sync", QString::number(program->window())});
+    focusAnotherProgram();
+    movePointer(150, 130);
     pressKey("Num_Lock");
     pressKey("Caps_Lock");
     EXPECT_TRUE(pressUntilClicking(target, "ctrl+F5")) << "not with Num Lock and Caps Lock on";
