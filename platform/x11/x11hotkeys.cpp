@@ -82,6 +82,8 @@ struct X11HotKeys::State : QAbstractNativeEventFilter {
 
 xcb_keycode_t X11HotKeys::State::keycodeOf(xcb_keysym_t keysym) const
 {
+    if (keysym == 0)  // a virtual key we have no key for; NoSymbol fills every unused slot
+        return 0;
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const int count = setup->max_keycode - setup->min_keycode + 1;
     auto* reply = xcb_get_keyboard_mapping_reply(
