@@ -136,6 +136,10 @@ void Form1::bindEvents()
     connect(Check3, &CheckBox::Click, this, &Form1::Check3_Click);
     connect(Check4, &CheckBox::Click, this, &Form1::Check4_Click);
     connect(OnSystray1, &OnSystray::DoubleClick, this, &Form1::OnSystray1_DoubleClick);
+    connect(Label7, &Label::Click, this, [] {
+        if (showHotKeyDialog)
+            showHotKeyDialog();
+    });
 }
 
 void Form1::Form_Load()
@@ -157,10 +161,10 @@ void Form1::Form_Unload(bool&)
 {
     if (Form2* about = FormInstance<Form2>::ifLoaded())
         about->Unload();
-    // The about box, the hot-key dialog and the floating box unload here once they exist;
-    // until then the program ends with its last window.
+    if (unloadHotKeyDialog)
+        unloadHotKeyDialog();  // releases its grabs
     if (Form6* box = FormInstance<Form6>::ifLoaded())
-        box->Unload();  // ends the program at once
+        box->Unload();  // ends the program at once, so it comes last
 }
 
 void Form1::Image1_Click()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <functional>
 
 class CheckBox;
 class Form6;
@@ -35,6 +36,10 @@ public:
     // The cursor lock: holds the cursor on the typed point until StopClicking. window is
     // the window whose tray icon shows the warning balloon, tooltip that icon's tooltip.
     void LockToPoint(QWidget* window, const QString& tooltip);
+    // The hot-key dialog lives in a folder built on this one; the program hands this
+    // window the way to open it ("设置热键") and to unload it at start.
+    static inline std::function<void()> showHotKeyDialog;
+    static inline std::function<void()> unloadHotKeyDialog;
 
     // Controls, named as the other windows know them.
     Image* Image1;

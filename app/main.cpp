@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "fonts.h"
 #include "remotecontrol.h"
+#include "form3.h"
 #include "toolkitquiet.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     QApplication::setFont(QFont("宋体", 9));  // the windows' own font
     setDesktopInput(createInputBackend());
     quietToolkitPointerButtonNotices();
+    installHotKeyDialog();
     FormInstance<Form1>::get().Show();
     (new RemoteControl(FormInstance<Form1>::get()))->registerOnSessionBus();  // dies with the window
     return app.exec();

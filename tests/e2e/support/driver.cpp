@@ -82,6 +82,16 @@ Program::Program(const QString& lockDir)
     process_.waitForStarted(5000);
 }
 
+Program::Program(const QString& lockDir, const QString& path, const QProcessEnvironment& extra)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", lockDir);
+    env.insert(extra);
+    process_.setProcessEnvironment(env);
+    process_.start(path, {});
+    process_.waitForStarted(5000);
+}
+
 Program::~Program()
 {
     if (process_.state() != QProcess::NotRunning) {

@@ -27,6 +27,8 @@ void pressKey(const QString& key);
 class Program {
 public:
     explicit Program(const QString& lockDir);
+    // A copy of the program elsewhere (path), with more environment variables (extra).
+    Program(const QString& lockDir, const QString& path, const QProcessEnvironment& extra);
     ~Program();
     bool waitForMainWindow();
     qulonglong window() const { return window_; }

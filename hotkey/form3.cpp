@@ -1,0 +1,120 @@
+#include "form3.h"
+
+#include "checkbox.h"
+#include "form1.h"
+#include "formdata.h"
+#include "lumobutton.h"
+#include "messagebox.h"
+#include "rkhotkey.h"
+#include "settingsfile.h"
+#include "widgets.h"
+
+#include <QIcon>
+#include <QMouseEvent>
+
+namespace {
+
+template <class W>
+W* placed(const char* name, W* control, int left, int top, int width, int height)
+{
+    control->setObjectName(name);
+    Form::placeTwips(control, left, top, width, height);
+    return control;
+}
+
+// The mark of a row always ends showing whether its hot key is grabbed.
+void synchronise(RKHotKey* hotKey, CheckBox* mark)
+{
+    hotKey->setHotKeyEnabled(mark->Value() == 1);
+    mark->setValue(hotKey->HotKeyEnabled() ? 1 : 0);
+}
+
+}  // namespace
+
+Form3::Form3()
+{
+    setObjectName("Form3");
+    setCaption("热键设置");
+    setWindowIcon(QIcon(":/assets/hotkey.png"));
+    // 3495 x 3435 twips is the dialog's whole size; taken as the client area here, since
+    // under a title bar it would cut the save button (its bottom is at 3375) in half.
+    setClientSizeTwips(3495, 3435);
+    setPlaceTwips(9045, 5295);
+    createControls();
+    bindEvents();
+}
+
+void Form3::createControls()
+{
+    Label1 = placed("Label1", new Label("开始点击热键设置", this), 480, 240, 1455, 255);
+    RKHotKey1 = placed("RKHotKey1", new RKHotKey(this), 480, 600, 1335, 375);
+    Check1 = placed("Check1", new CheckBox("使其生效", this), 2040, 600, 1215, 375);
+    Label2 = placed("Label2", new Label("停止点击/解锁热键设置", this), 480, 1200, 2415, 255);
+    RKHotKey2 = placed("RKHotKey2", new RKHotKey(this), 480, 1560, 1335, 375);
+    Check2 = placed("Check2", new CheckBox("使其生效", this), 2040, 1680, 1095, 255);
+    Label3 = placed("Label3", new Label("坐标锁定热键设置", this), 480, 2040, 1455, 255);
+    RKHotKey3 = placed("RKHotKey3", new RKHotKey(this), 480, 2400, 1335, 375);
+    Check3 = placed("Check3", new CheckBox("使其生效", this), 2040, 2400, 1215, 375);
+    lumobutton1 = placed("lumobutton1", new lumobutton(this), 1200, 2880, 1095, 495);
+}
+
+void Form3::bindEvents()
+{
+    connect(RKHotKey1, &RKHotKey::HotKeyPressed, this, [] { FormInstance<Form1>::get().StartClicking(); });
+    connect(RKHotKey2, &RKHotKey::HotKeyPressed, this, [] { FormInstance<Form1>::get().StopClicking(); });
+    // The lock's warning balloon comes from this dialog's own tray icon.
+    connect(RKHotKey3, &RKHotKey::HotKeyPressed, this, [this] { FormInstance<Form1>::get().LockToPoint(this, "PelvanoV2.0"); });
+    Check1->installEventFilter(this);
+    Check2->installEventFilter(this);
+    connect(Check3, &CheckBox::Click, this, &Form3::Check3_Click);
+    connect(lumobutton1, &lumobutton::Click, this, &Form3::lumobutton1_Click);
+}
+
+void Form3::Form_Load()
+{
+    // The capture boxes load their combinations from the settings file as they load.
+    const FormData data = FormData::load(":/assets/forms/Form3.frm");
+    for (UserControl* control : std::initializer_list<UserControl*>{RKHotKey1, RKHotKey2, RKHotKey3, lumobutton1})
+        control->loadProperties(data.bag(control->objectName()));
+}
+
+bool Form3::eventFilter(QObject* watched, QEvent* event)
+{
+    // Check1 and Check2 act on the release of any mouse button, after a left click has
+    // moved the mark: the synchronisation runs once the box has handled the release.
+    if (event->type() == QEvent::MouseButtonRelease && (watched == Check1 || watched == Check2)) {
+        const bool first = watched == Check1;
+        QMetaObject::invokeMethod(this, [this, first] { first ? Check1_MouseUp() : Check2_MouseUp(); },
+                                  Qt::QueuedConnection);
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void Form3::Check1_MouseUp() { synchronise(RKHotKey1, Check1); }
+
+void Form3::Check2_MouseUp() { synchronise(RKHotKey2, Check2); }
+
+// Runs on every change of the mark, its own included: after a refused grab the second run
+// finds nothing to change.
+void Form3::Check3_Click() { synchronise(RKHotKey3, Check3); }
+
+void Form3::lumobutton1_Click()
+{
+    bool saved = true;
+    for (RKHotKey* hotKey : {RKHotKey1, RKHotKey2, RKHotKey3})
+        saved = hotKey->SaveSettings() && saved;
+    if (!saved) {
+        MsgBox(this, "无法保存热键设置：文件“" + IniFilePath + "”不能写入。", MsgCritical, "错误");
+        return;
+    }
+    Hide();
+}
+
+void installHotKeyDialog()
+{
+    Form1::showHotKeyDialog = [] { FormInstance<Form3>::get().Show(); };
+    Form1::unloadHotKeyDialog = [] {
+        if (Form3* dialog = FormInstance<Form3>::ifLoaded())
+            dialog->Unload();
+    };
+}

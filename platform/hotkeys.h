@@ -1,0 +1,25 @@
+#pragma once
+// System-wide hot keys in the program's own words: grab this virtual-key code with this
+// modifier mask (Windows values: Alt 1, Ctrl 2, Shift 4, Win 8) for the whole desktop,
+// whichever window has the focus; each press, auto-repeats included, is delivered on the
+// interface thread. One backend per OS; the X11 one lives in x11/.
+
+#include <functional>
+#include <memory>
+
+class HotKeyBackend {
+public:
+    using Pressed = std::function<void()>;
+    virtual ~HotKeyBackend() = default;
+    // Grabs the combination. Returns its id (above 0), or 0 when refused: another program
+    // or another grab of this one holds it, or this keyboard has no such key.
+    virtual int grab(int virtualKey, int modifiers, Pressed pressed) = 0;
+    // Releases a grab; an unknown id does nothing.
+    virtual void release(int id) = 0;
+};
+
+// The desktop's hot keys, made on first use; null without a desktop that offers them.
+HotKeyBackend* desktopHotKeys();
+// Puts another backend in place for the whole program (a unit test's recorder); null
+// brings back the desktop's.
+void setDesktopHotKeys(std::unique_ptr<HotKeyBackend> backend);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "hotkeys.h"
+
+#include <memory>
+
+// Hot keys as passive key grabs on the root window, made on the toolkit's own X connection
+// so that the key events arrive through its event reader (a native event filter), without
+// polling. Each combination is grabbed once for every state of the lock keys (Caps Lock,
+// Num Lock, Scroll Lock), so it works whatever locks are on.
+class X11HotKeys : public HotKeyBackend {
+public:
+    // Null when the toolkit does not run on X11.
+    static std::unique_ptr<X11HotKeys> create();
+    ~X11HotKeys() override;
+
+    int grab(int virtualKey, int modifiers, Pressed pressed) override;
+    void release(int id) override;
+
+private:
+    struct State;
+    explicit X11HotKeys(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};

@@ -1,0 +1,351 @@
+// The hot keys of the built program on a real X display: combinations pressed into the
+// dialog with xdotool, pressed again while another window has the focus, and a client of
+// the tests that holds keys as another program would.
+#include "driver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+// Pixel centres of controls (15 twips to the pixel).
+constexpr int XBox[] = {116, 123};
+constexpr int YBox[] = {180, 123};
+constexpr int IntervalBox[] = {116, 195};
+constexpr int HotKeyLink[] = {264, 312};
+struct Row {
+    int box[2];
+    int mark[2];
+};
+constexpr Row Rows[] = {{{76, 52}, {144, 52}}, {{76, 116}, {144, 120}}, {{76, 172}, {144, 172}}};
+constexpr int SaveButton[] = {116, 208};
+constexpr const char* DialogTitle = "热键设置";
+
+QString keyholderPath() { return QCoreApplication::applicationDirPath() + "/keyholder"; }
+
+// The tests' stand-in for another program: holds a key, or owns a window that has the focus.
+class KeyHolder {
+public:
+    explicit KeyHolder(const QStringList& args)
+    {
+        process_.start(keyholderPath(), args);
+        QElapsedTimer clock;
+        clock.start();
+        while (!process_.canReadLine() && clock.elapsed() < 10000)
+            process_.waitForReadyRead(100);
+        firstLine_ = QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    ~KeyHolder()
+    {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+    QString firstLine() const { return firstLine_; }
+
+private:
+    QProcess process_;
+    QString firstLine_;
+};
+
+// Grabs Ctrl+keysym as another program; "grabbed" or "refused".
+QString grabAsAnotherProgram(const QString& keysym)
+{
+    return KeyHolder({"grab", keysym, "4"}).firstLine();
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("<missing>");
+}
+
+std::pair<int, int> pointer()
+{
+    const QStringList parts = xdotool({"getmouselocation", "--shell"}).split('\n');
+    return {parts.value(0).section('=', 1).toInt(), parts.value(1).section('=', 1).toInt()};
+}
+
+class HotKeyE2E : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(lockDir.isValid() && configDir.isValid());
+        start();
+    }
+    void start(const QString& path = programPath(), const QString& configHome = {})
+    {
+        program.reset();
+        QProcessEnvironment extra;
+        extra.insert("XDG_CONFIG_HOME", configHome.isEmpty() ? configDir.path() : configHome);
+        program = std::make_unique<Program>(lockDir.path(), path, extra);
+        ASSERT_TRUE(program->waitForMainWindow()) << "the main window did not appear";
+    }
+    QString settingsFile() const { return configDir.path() + "/zorvikpelvano/setting.ini"; }
+    void openDialog()
+    {
+        program->click(HotKeyLink[0], HotKeyLink[1]);
+        dialog = waitForWindow(DialogTitle);
+        ASSERT_NE(dialog, 0u) << "the hot-key dialog did not appear";
+        QThread::msleep(200);
+    }
+    void capture(int row, const QString& combination)
+    {
+        clickInWindow(dialog, Rows[row].box[0], Rows[row].box[1]);
+        QThread::msleep(100);
+        pressKey(combination);
+    }
+    void mark(int row) { clickInWindow(dialog, Rows[row].mark[0], Rows[row].mark[1]); }
+    void save() { clickInWindow(dialog, SaveButton[0], SaveButton[1]); }
+    void expectErrorBox()
+    {
+        ASSERT_NE(waitForWindow("错误", 10000), 0u) << "no error message";
+        pressKey("Return");
+        EXPECT_TRUE(windowGone("错误"));
+    }
+    // Gives the focus to a window of another program.
+    void focusAnotherProgram()
+    {
+        other = std::make_unique<KeyHolder>(QStringList{"window", "another program"});
+        ASSERT_EQ(other->firstLine(), "ready");
+        const QString id = xdotool({"search", "--name", "^another program$"}).section('\n', 0, 0);
+        xdotool({"windowactivate", "--sync", id});
+        ASSERT_TRUE(waitFor([&] { return xdotool({"getwindowfocus"}) == id; }));
+    }
+    // Presses the combination until clicks arrive (the grab is made as the mark is handled).
+    bool pressUntilClicking(ClickTarget& target, const QString& combination)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            target.clear();
+            pressKey(combination);
+            if (waitFor([&] { return target.presses() >= 3; }, 1500))
+                return true;
+        }
+        return false;
+    }
+    // Presses the combination until no click has come for half a second.
+    bool pressUntilStopped(ClickTarget& target, const QString& combination)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            pressKey(combination);
+            QThread::msleep(300);
+            target.clear();
+            QThread::msleep(500);
+            if (target.presses() == 0)
+                return true;
+        }
+        return false;
+    }
+
+    QTemporaryDir lockDir, configDir;
+    std::unique_ptr<Program> program;
+    std::unique_ptr<KeyHolder> other;
+    qulonglong dialog = 0;
+};
+
+}  // namespace
+
+TEST_F(HotKeyE2E, StartAndStopHotKeysWorkFromAnotherProgramWhateverTheLocks)
+{
+    program->typeInto(IntervalBox[0], IntervalBox[1], "10");
+    openDialog();
+    capture(0, "ctrl+F5");
+    capture(1, "ctrl+F6");
+    mark(0);
+    mark(1);
+    ClickTarget target(0, 0, 300, 260);
+    ASSERT_TRUE(target.ready());
+    focusAnotherProgram();
+    movePointer(150, 130);
+
+    EXPECT_TRUE(pressUntilClicking(target, "ctrl+F5")) << "the start hot key did not start clicking";
+    EXPECT_TRUE(pressUntilStopped(target, "ctrl+F6")) << "the stop hot key did not stop clicking";
+
+    // The dialog hidden by saving, the main window minimised, the locks on.
+    clickInWindow(dialog, SaveButton[0], SaveButton[1]);
+    ASSERT_TRUE(windowGone(DialogTitle));
+    xdotool({"windowminimize", "--sync", QString::number(program->window())});
+    focusAnotherProgram();
+    movePointer(150, 130);
+    pressKey("Num_Lock");
+    pressKey("Caps_Lock");
+    EXPECT_TRUE(pressUntilClicking(target, "ctrl+F5")) << "not with Num Lock and Caps Lock on";
+    EXPECT_TRUE(pressUntilStopped(target, "ctrl+F6"));
+    pressKey("Num_Lock");
+    pressKey("Caps_Lock");
+}
+
+TEST_F(HotKeyE2E, ACombinationHeldElsewhereOrByAnotherRowIsRefused)
+{
+    openDialog();
+    capture(2, "ctrl+F7");  // while nobody holds it, or the box would never see the F7
+    KeyHolder holder({"grab", "F7", "4"});
+    ASSERT_EQ(holder.firstLine(), "grabbed");
+    mark(2);
+    expectErrorBox();  // the conflict; a refusal for want of a key would leave "Ctrl + F7"
+
+    capture(0, "ctrl+F8");
+    capture(1, "ctrl+F8");
+    mark(0);
+    ASSERT_TRUE(waitFor([] { return grabAsAnotherProgram("F8") == "refused"; })) << "the first row took no grab";
+    mark(1);
+    expectErrorBox();
+
+    save();
+    EXPECT_TRUE(windowGone(DialogTitle)) << "saving hides the dialog";
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(settingsFile()); }));
+    const QString saved = readFile(settingsFile());
+    EXPECT_TRUE(saved.contains("RKHotKey1Text=Ctrl + F8\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("RKHotKey1KeyCode=119\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("RKHotKey2Text=无\nRKHotKey2KeyCode=0\nRKHotKey2ModKeyCode=0\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("RKHotKey3Text=无\n")) << saved.toStdString();
+    EXPECT_EQ(grabAsAnotherProgram("F8"), "refused") << "a hidden dialog keeps its hot keys";
+}
+
+TEST_F(HotKeyE2E, SavedHotKeysComeBackUnmarkedAndClosingTheDialogReleasesThem)
+{
+    openDialog();
+    capture(0, "ctrl+F9");
+    save();
+    ASSERT_TRUE(waitFor([&] { return readFile(settingsFile()).contains("RKHotKey1KeyCode=120"); }));
+
+    start();
+    openDialog();
+    EXPECT_EQ(grabAsAnotherProgram("F9"), "grabbed") << "nothing is grabbed before a box is marked";
+    // The box shows the stored text again: saving writes it back into a file that lost it.
+    QFile::remove(settingsFile());
+    mark(0);
+    ASSERT_TRUE(waitFor([] { return grabAsAnotherProgram("F9") == "refused"; })) << "the stored key was not grabbed";
+    save();
+    ASSERT_TRUE(waitFor([&] { return readFile(settingsFile()).contains("RKHotKey1Text=Ctrl + F9\n"); }));
+
+    openDialog();
+    xdotool({"windowactivate", "--sync", QString::number(dialog)});
+    pressKey("alt+F4");
+    EXPECT_TRUE(windowGone(DialogTitle));
+    EXPECT_TRUE(waitFor([] { return grabAsAnotherProgram("F9") == "grabbed"; })) << "closing kept the grab";
+}
+
+TEST_F(HotKeyE2E, ASettingsFileBesideTheProgramIsUsedAndMayBeAWindowsOne)
+{
+    QTemporaryDir portable;
+    const QString copy = portable.filePath("zorvikpelvano");
+    ASSERT_TRUE(QFile::copy(programPath(), copy));
+    QFile ini(portable.filePath("setting.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    // As the Windows program writes it: GBK text ("无" is CE DE) and CR LF line ends.
+    ini.write("[RKHotKey]\r\nRKHotKey1Text=Ctrl + F10\r\nRKHotKey1KeyCode=121\r\nRKHotKey1ModKeyCode=2\r\n"
+              "RKHotKey2Text=\xCE\xDE\r\nRKHotKey2KeyCode=0\r\nRKHotKey2ModKeyCode=0\r\n");
+    ini.close();
+    start(copy);
+    program->typeInto(IntervalBox[0], IntervalBox[1], "10");
+    openDialog();
+    mark(0);
+    ClickTarget target(0, 0, 300, 260);
+    ASSERT_TRUE(target.ready());
+    focusAnotherProgram();
+    movePointer(150, 130);
+    EXPECT_TRUE(pressUntilClicking(target, "ctrl+F10")) << "the hot key from the file beside the program";
+    program->click(192, 300);  // the stop button
+
+    xdotool({"windowactivate", "--sync", QString::number(dialog)});
+    save();
+    ASSERT_TRUE(waitFor([&] { return readFile(ini.fileName()).contains("RKHotKey3Text"); }));
+    const QString saved = readFile(ini.fileName());
+    EXPECT_TRUE(saved.startsWith("[RKHotKey]\r\nRKHotKey1Text=Ctrl + F10\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("RKHotKey2Text=无\r\n")) << saved.toStdString();
+    EXPECT_FALSE(QFile::exists(settingsFile())) << "the configuration folder was used instead";
+}
+
+TEST_F(HotKeyE2E, AConfigurationFolderThatCannotBeWrittenIsReported)
+{
+    QFile blocker(configDir.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    start(programPath(), blocker.fileName());
+    openDialog();
+    capture(0, "ctrl+F5");
+    save();
+    expectErrorBox();
+    EXPECT_NE(waitForWindow(DialogTitle, 2000), 0u) << "the dialog hid as if saved";
+}
+
+TEST_F(HotKeyE2E, TheCaptureBoxShowsNoContextMenu)
+{
+    const auto windowsShown = [&] {
+        return xdotool({"search", "--onlyvisible", "--pid", QString::number(program->pid())}).split('\n').size();
+    };
+    const int mainOnly = windowsShown();
+    // An ordinary text box of the program does show one: the count sees menus.
+    xdotool({"mousemove", "--window", QString::number(program->window()), QString::number(IntervalBox[0]),
+             QString::number(IntervalBox[1])});
+    xdotool({"click", "3"});
+    ASSERT_TRUE(waitFor([&] { return windowsShown() > mainOnly; }, 5000)) << "the menu of a plain box was not seen";
+    pressKey("Escape");
+    ASSERT_TRUE(waitFor([&] { return windowsShown() == mainOnly; }, 5000));
+
+    openDialog();
+    const int before = windowsShown();
+    capture(0, "ctrl+F5");
+    xdotool({"mousemove", "--window", QString::number(dialog), "76", "52"});
+    xdotool({"click", "3"});
+    pressKey("shift+F10");
+    pressKey("Menu");
+    QThread::msleep(1000);  // time for a menu to appear, were one coming
+    EXPECT_EQ(windowsShown(), before);
+}
+
+TEST_F(HotKeyE2E, TheLockHotKeyHoldsTheCursorUntilTheStopHotKey)
+{
+    program->typeInto(XBox[0], XBox[1], "300");
+    program->typeInto(YBox[0], YBox[1], "250");
+    openDialog();
+    capture(1, "ctrl+F6");
+    capture(2, "ctrl+F3");
+    mark(1);
+    mark(2);
+    focusAnotherProgram();
+    movePointer(20, 20);
+    bool locked = false;
+    for (int attempt = 0; attempt < 10 && !locked; ++attempt) {
+        pressKey("ctrl+F3");
+        locked = waitFor([] { return pointer() == std::pair{300, 250}; }, 1500);
+    }
+    EXPECT_TRUE(locked) << "the lock hot key did not bring the cursor to the point";
+    movePointer(40, 40);
+    EXPECT_TRUE(waitFor([] { return pointer() == std::pair{300, 250}; })) << "the lock did not hold";
+
+    bool released = false;
+    for (int attempt = 0; attempt < 10 && !released; ++attempt) {
+        pressKey("ctrl+F6");
+        QThread::msleep(300);
+        movePointer(60, 60);
+        QThread::msleep(400);
+        released = pointer() == std::pair{60, 60};
+    }
+    EXPECT_TRUE(released) << "the stop hot key did not release the lock";
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

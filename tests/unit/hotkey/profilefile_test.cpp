@@ -1,0 +1,148 @@
+#include "profilefile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProfileFile : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath("setting.ini");
+
+    void writeBytes(const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray bytes() const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+};
+
+struct ReadCase {
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* expected;  // the default is always "dflt"
+};
+
+}  // namespace
+
+TEST_F(ProfileFile, ReadsWithTheProfileRules)
+{
+    const ReadCase cases[] = {
+        {"[RKHotKey]\nRKHotKey1Text=Ctrl + F5\n", "RKHotKey", "RKHotKey1Text", "Ctrl + F5"},
+        {"[rkhotkey]\nrkhotkey1text=a\n", "RKHotKey", "RKHotKey1Text", "a"},              // case
+        {"  [ RKHotKey ]  \n   key   =   spaced value   \n", "RKHotKey", "key", "spaced value"},
+        {"[s]\nkey=v\n", " s ", " key ", "v"},                                             // blanks in the query
+        {"[s]\nkey=\"quoted  \"\n", "s", "key", "quoted  "},
+        {"[s]\nkey='single'\n", "s", "key", "single"},
+        {"[s]\nkey=\"unmatched'\n", "s", "key", "\"unmatched'"},
+        {"[s]\nkey=\"\n", "s", "key", "\""},
+        {"[s]\nkey=a=b\n", "s", "key", "a=b"},                                             // first = splits
+        {"[s]\nkey=\n", "s", "key", ""},                                                   // empty, not the default
+        {"[s]\n;key=commented\nkey=real\n", "s", "key", "real"},
+        {"[s]\n  ; key=commented\n", "s", "key", "dflt"},
+        {"[s]\nkey=first\nkey=second\n", "s", "key", "first"},
+        {"[s]\nother=1\n[s]\nkey=in second\n", "s", "key", "dflt"},                       // first section only
+        {"[s]\nkey=first\n[S]\nkey=second\n", "s", "key", "first"},
+        {"key=before any section\n[s]\n", "s", "key", "dflt"},
+        {"[t]\nkey=elsewhere\n", "s", "key", "dflt"},
+        {"[s]\nkey=v", "s", "key", "v"},                                                   // no final line end
+        {"[s]\r\nkey=crlf\r\n", "s", "key", "crlf"},
+        {"\xEF\xBB\xBF[s]\nkey=bom\n", "s", "key", "bom"},
+        {"[s]\nkey=无\n", "s", "key", "无"},
+        {"", "s", "key", "dflt"},
+        {"[s]\nnot a key line\nkey=v\n", "s", "key", "v"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeBytes(c.file);
+        EXPECT_EQ(Profile::readString(path, c.section, c.key, "dflt"), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(ProfileFile, MissingFileGivesTheDefault)
+{
+    EXPECT_EQ(Profile::readString(path, "s", "key", "无"), "无");
+    EXPECT_EQ(Profile::readString(dir.filePath("no/such/folder/x.ini"), "s", "key", ""), "");
+}
+
+TEST_F(ProfileFile, ValuesComeBackCutTo254Bytes)
+{
+    writeBytes("[s]\nlong=" + QByteArray(300, 'x') + "\nwide=" + QString(100, QChar(0x65E0)).toUtf8() + "\n");
+    EXPECT_EQ(Profile::readString(path, "s", "long", ""), QString(254, 'x'));
+    // Three bytes per character: 84 whole ones fit, the 85th would be split.
+    EXPECT_EQ(Profile::readString(path, "s", "wide", ""), QString(84, QChar(0x65E0)));
+    EXPECT_EQ(Profile::readString(path, "s", "missing", QString(300, 'd')), QString(254, 'd'));
+}
+
+TEST_F(ProfileFile, AFileThatIsNotUtf8IsReadAsGbk)
+{
+    writeBytes("[RKHotKey]\nRKHotKey1Text=\xCE\xDE\nRKHotKey2Text=Ctrl + \xB0\xB4\n");  // 无, 按
+    EXPECT_EQ(Profile::readString(path, "RKHotKey", "RKHotKey1Text", ""), "无");
+    EXPECT_EQ(Profile::readString(path, "RKHotKey", "RKHotKey2Text", ""), "Ctrl + 按");
+}
+
+struct WriteCase {
+    const char* before;  // nullptr: no file
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+};
+
+TEST_F(ProfileFile, WritingChangesOnlyTheKeysLineAndKeepsTheRestByteForByte)
+{
+    const WriteCase cases[] = {
+        {nullptr, "RKHotKey", "RKHotKey1Text", "无", "[RKHotKey]\nRKHotKey1Text=无\n"},
+        {"", "s", "k", "v", "[s]\nk=v\n"},
+        {"; top comment\n\n[s]\n  K = old  \nnext=1\n", "s", "k", "new",
+         "; top comment\n\n[s]\nK=new\nnext=1\n"},
+        {"[s]\na=1\n\n[t]\nb=2\n", "S", "c", "3", "[s]\na=1\nc=3\n\n[t]\nb=2\n"},          // end of its section
+        {"[s]\na=1\n; note\n", "s", "c", "3", "[s]\na=1\n; note\nc=3\n"},
+        {"[s]\na=1", "s", "c", "3", "[s]\na=1\nc=3\n"},
+        {"[t]\nb=2\n", "s", "k", "v", "[t]\nb=2\n[s]\nk=v\n"},                          // new section at the end
+        {"[t]\nb=2", "s", "k", "v", "[t]\nb=2\n[s]\nk=v\n"},
+        {"[s]\r\na=1\r\n\r\n[t]\r\nb=2\r\n", "s", "a", "9", "[s]\r\na=9\r\n\r\n[t]\r\nb=2\r\n"},
+        {"[s]\r\na=1\r\n", "s", "c", "3", "[s]\r\na=1\r\nc=3\r\n"},
+        {"[t]\r\nb=2", "s", "k", "v", "[t]\r\nb=2\r\n[s]\r\nk=v\r\n"},
+        {"[s]\nk=1\n[s]\nk=2\n", "s", "k", "3", "[s]\nk=3\n[s]\nk=2\n"},
+        {"\xEF\xBB\xBF[s]\nk=1\n", "s", "k", "2", "\xEF\xBB\xBF[s]\nk=2\n"},
+        {"[s]\n;k=1\n", "s", "k", "2", "[s]\n;k=1\nk=2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before ? c.before : "(no file)");
+        QFile::remove(path);
+        if (c.before)
+            writeBytes(c.before);
+        ASSERT_TRUE(Profile::writeString(path, c.section, c.key, QString::fromUtf8(c.value)));
+        EXPECT_EQ(bytes(), QByteArray(c.after));
+    }
+}
+
+TEST_F(ProfileFile, AGbkFileIsWrittenBackAsUtf8)
+{
+    writeBytes("[RKHotKey]\nRKHotKey1Text=\xCE\xDE\nRKHotKey1KeyCode=0\n");
+    ASSERT_TRUE(Profile::writeString(path, "RKHotKey", "RKHotKey1KeyCode", "116"));
+    EXPECT_EQ(bytes(), QByteArray("[RKHotKey]\nRKHotKey1Text=无\nRKHotKey1KeyCode=116\n"));
+}
+
+TEST_F(ProfileFile, WritingToAFolderThatDoesNotExistFailsAndReportsIt)
+{
+    EXPECT_FALSE(Profile::writeString(dir.filePath("missing/setting.ini"), "s", "k", "v"));
+}
+
+TEST_F(ProfileFile, RoundTripOfEveryValueAHotKeyStores)
+{
+    for (const QString& value : {QString("Ctrl + Alt + Shift + F12"), QString("无"), QString("Win + Num 7"),
+                                 QString("0"), QString("15"), QString("\\")}) {
+        ASSERT_TRUE(Profile::writeString(path, "RKHotKey", "RKHotKey3Text", value));
+        EXPECT_EQ(Profile::readString(path, "RKHotKey", "RKHotKey3Text", "x"), value);
+    }
+}

@@ -1,0 +1,73 @@
+#include "application.h"
+#include "settingsfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back afterwards.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+    ~EnvironmentValue() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+}  // namespace
+
+TEST(SettingsFile, LivesInTheConfigurationFolderUnlessOneStandsBesideTheProgram)
+{
+    QTemporaryDir config;
+    EnvironmentValue xdg("XDG_CONFIG_HOME", config.path().toUtf8());
+    SetIniFilePath("zp-settings-test.ini");
+    EXPECT_EQ(IniFilePath, config.path() + "/zorvikpelvano/zp-settings-test.ini");
+
+    const QString beside = App::Path() + "/zp-settings-test.ini";
+    QFile file(beside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    SetIniFilePath("zp-settings-test.ini");
+    EXPECT_EQ(IniFilePath, beside);
+    QFile::remove(beside);
+}
+
+TEST(SettingsFile, WithoutAUsableXdgConfigHomeTheHomeFolderHoldsIt)
+{
+    for (const QByteArray& value : {QByteArray(), QByteArray(""), QByteArray("relative/path")}) {
+        EnvironmentValue xdg("XDG_CONFIG_HOME", value);
+        SetIniFilePath("setting.ini");
+        EXPECT_EQ(IniFilePath, QDir::homePath() + "/.config/zorvikpelvano/setting.ini") << value.constData();
+    }
+}
+
+TEST(SettingsFile, WritingMakesTheFolderAndReadsBack)
+{
+    QTemporaryDir config;
+    EnvironmentValue xdg("XDG_CONFIG_HOME", config.filePath("new/folder").toUtf8());
+    SetIniFilePath("setting.ini");
+    EXPECT_EQ(ReadIniValue("RKHotKey", "RKHotKey1Text", "无"), "无");
+    ASSERT_TRUE(WriteIniValue("RKHotKey", "RKHotKey1Text", "Ctrl + F5"));
+    EXPECT_EQ(ReadIniValue("rkhotkey", "rkhotkey1text", "无"), "Ctrl + F5");
+}
+
+TEST(SettingsFile, AFolderThatCannotBeMadeIsReported)
+{
+    QTemporaryDir config;
+    QFile blocker(config.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EnvironmentValue xdg("XDG_CONFIG_HOME", config.filePath("file").toUtf8());
+    SetIniFilePath("setting.ini");
+    EXPECT_FALSE(WriteIniValue("RKHotKey", "RKHotKey1Text", "A"));
+}
