@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
         qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName("ZorvikPelvano");
-    QApplication::setApplicationVersion("3.00");  // the file version; the captions say 4.0
+    QApplication::setApplicationVersion(FileVersion);
     QApplication::setDesktopFileName("io.github.zorvikpelvano.ZorvikPelvano");  // the desktop entry and icon
     App::LoadChineseTranslations();  // dialog buttons and edit menus in Chinese, whatever the locale
     installFontSubstitutes();

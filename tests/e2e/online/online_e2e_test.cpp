@@ -3,6 +3,8 @@
 // feedback form's request and answer.
 #include "driver.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,9 +14,36 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 using namespace e2e;
 
 namespace {
+
+// Gives each character a spare key of its own before the program starts. Left to itself xdotool
+// remaps a spare key for a moment per character, and a loaded program that reads the new key map
+// late types the wrong character; with the keys in place from the start it has nothing to remap.
+void giveCharactersKeysOfTheirOwn(const QString& characters)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    int first = 0, last = 0, perKey = 0;
+    XDisplayKeycodes(display, &first, &last);
+    KeySym* map = XGetKeyboardMapping(display, first, last - first + 1, &perKey);
+    int next = 0;
+    for (int keycode = last; keycode >= first && next < characters.size(); --keycode) {
+        const KeySym* syms = map + (keycode - first) * perKey;
+        if (std::any_of(syms, syms + perKey, [](KeySym k) { return k != NoSymbol; }))
+            continue;
+        KeySym both[2];
+        both[0] = both[1] = 0x01000000 + characters.at(next++).unicode();  // a Unicode key symbol
+        XChangeKeyboardMapping(display, keycode, 2, both, 1);
+    }
+    XFree(map);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
 
 // Pixel places in the main window, the about box and the feedback form (15 twips a pixel).
 constexpr QRect NoticeStrip(8, 333, 289, 15);  // the strip reaches past the client area
@@ -240,6 +269,7 @@ TEST_F(OnlineE2E, WithoutServerTheWindowStillAppears)
 
 TEST_F(OnlineE2E, FeedbackArrivesWithTheExactQuery)
 {
+    giveCharactersKeysOfTheirOwn("好用");
     Server server({});
     start(server);
     ASSERT_NE(window, 0u);
@@ -247,16 +277,8 @@ TEST_F(OnlineE2E, FeedbackArrivesWithTheExactQuery)
     const QImage banner = grabWindow(feedback, FeedbackBanner);
     EXPECT_TRUE(Server::waitFor([&] { return grabWindow(feedback, FeedbackBanner) != banner; }, 10000))
         << "the banner does not play";
-    // xdotool types a Chinese character by remapping a spare key for a moment; the program reads
-    // the new key map only when it gets to the notice, so each such character goes in on its own,
-    // after the ASCII text.
     typeInFeedbackForm(ContactBox[0], ContactBox[1], "QQ 10001");
-    typeInFeedbackForm(FeedbackText[0], FeedbackText[1], "a&b=c #1 ");
-    for (const char* character : {"好", "用"}) {
-        QThread::msleep(600);
-        typeText(character);
-    }
-    QThread::msleep(600);
+    typeInFeedbackForm(FeedbackText[0], FeedbackText[1], "a&b=c #1 好用");
     clickInWindow(feedback, SubmitButton[0], SubmitButton[1]);
     ASSERT_NE(waitForWindow("谢谢"), 0u) << "no thanks";
     EXPECT_TRUE(server.waitForRequest("/feedback/"));
