@@ -12,6 +12,7 @@
 #include "makerserver.h"
 #include "messagebox.h"
 #include "mtextbox.h"
+#include "pointers.h"
 #include "onsystray.h"
 #include "showballoontip.h"
 #include "timer.h"
@@ -25,20 +26,6 @@
 #include <QWindow>
 
 namespace {
-
-// The pointer of the four clickable pictures and labels: our hand, its tip at the hot spot.
-QCursor handCursor()
-{
-    return QCursor(QPixmap(":/assets/hand.png"), 9, 1);
-}
-
-template <class W>
-W* placed(const char* name, W* control, int left, int top, int width, int height)
-{
-    control->setObjectName(name);
-    Form::placeTwips(control, left, top, width, height);
-    return control;
-}
 
 Image* pictureControl(QWidget* parent, const QString& picture, const QString& tip)
 {

@@ -14,14 +14,6 @@
 
 namespace {
 
-template <class W>
-W* placed(const char* name, W* control, int left, int top, int width, int height)
-{
-    control->setObjectName(name);
-    Form::placeTwips(control, left, top, width, height);
-    return control;
-}
-
 // The mark of a row always ends showing whether its hot key is grabbed.
 void synchronise(RKHotKey* hotKey, CheckBox* mark)
 {

@@ -1,7 +1,7 @@
 #include "form2.h"
 
 #include "form4.h"
-#include "linkcursor.h"
+#include "pointers.h"
 #include "makerserver.h"
 #include "weblink.h"
 #include "widgets.h"
@@ -68,11 +68,11 @@ void Form2::createControls()
     Label6 = placedLabel("Label6", "我De博客", this, 1560, 3720, 1095, 255);
     Label6->setForeColor(0x000000FF);
     Label6->setFont(songti(12, true));
-    Label6->setCursor(linkCursor());
+    Label6->setCursor(handCursor());
     Label7 = placedLabel("Label7", "意见反馈", this, 3000, 3720, 1095, 255);
     Label7->setForeColor(0x00FF0000);
     Label7->setFont(songti(9, false));
-    Label7->setCursor(linkCursor());
+    Label7->setCursor(handCursor());
 }
 
 void Form2::Label6_Click()

@@ -14,14 +14,6 @@
 
 namespace {
 
-template <class W>
-W* placed(const char* name, W* control, int left, int top, int width, int height)
-{
-    control->setObjectName(name);
-    Form::placeTwips(control, left, top, width, height);
-    return control;
-}
-
 Label* redMark(const char* name, QWidget* parent)
 {
     auto* label = new Label("*", parent);

@@ -1,7 +1,7 @@
 #include "usercontrol1.h"
 
 #include "form.h"
-#include "linkcursor.h"
+#include "pointers.h"
 #include "timer.h"
 #include "widgets.h"
 
@@ -42,7 +42,7 @@ UserControl1::UserControl1(QWidget* parent) : UserControl(parent)
     font.setUnderline(true);
     Label1->setFont(font);
     Label1->setForeColor(0x00000000);
-    Label1->setCursor(linkCursor());
+    Label1->setCursor(handCursor());
     setTitle("Label1");
     // Below the strip: they only keep text.
     Label2 = storeLabel("Label2", this, 3360, 720);

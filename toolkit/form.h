@@ -28,6 +28,14 @@ public:
     void setPlaceTwips(int left, int top);
     // Places a child control at its twips rectangle.
     static void placeTwips(QWidget* control, int left, int top, int width, int height);
+    // Names a control as the window's code knows it and puts it at its twips place.
+    template <class W>
+    static W* placed(const char* name, W* control, int left, int top, int width, int height)
+    {
+        control->setObjectName(name);
+        placeTwips(control, left, top, width, height);
+        return control;
+    }
 
     // Called once the window has unloaded (the one-instance slot forgets it then).
     void setUnloadedCallback(std::function<void()> cb) { unloaded_ = std::move(cb); }

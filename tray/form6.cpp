@@ -3,6 +3,7 @@
 #include "application.h"
 #include "conversions.h"
 #include "formdata.h"
+#include "pointers.h"
 #include "progressbar.h"
 #include "timer.h"
 #include "widgets.h"
@@ -19,20 +20,12 @@ namespace {
 
 constexpr double Opacity = 200.0 / 255.0;
 
-template <class W>
-W* placed(const char* name, W* control, int left, int top, int width, int height)
-{
-    control->setObjectName(name);
-    Form::placeTwips(control, left, top, width, height);
-    return control;
-}
-
 Image* pictureControl(QWidget* parent, const QString& picture, const QString& tip)
 {
     auto* image = new Image(parent);
     image->setPicture(QPixmap(picture));
     image->setToolTip(tip);
-    image->setCursor(QCursor(QPixmap(":/assets/hand.png"), 9, 1));
+    image->setCursor(handCursor());
     return image;
 }
 
