@@ -10,6 +10,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace e2e;
 
 namespace {
@@ -19,6 +21,8 @@ constexpr int XBox[] = {116, 123};
 constexpr int YBox[] = {180, 123};
 constexpr int IntervalBox[] = {116, 195};
 constexpr int HotKeyLink[] = {264, 312};
+constexpr int TrayBox[] = {206, 230};
+constexpr int FloatingBoxBox[] = {14, 247};
 struct Row {
     int box[2];
     int mark[2];
@@ -190,6 +194,39 @@ TEST_F(HotKeyE2E, StartAndStopHotKeysWorkFromAnotherProgramWhateverTheLocks)
     EXPECT_TRUE(pressUntilStopped(target, "ctrl+F6"));
     pressKey("Num_Lock");
     pressKey("Caps_Lock");
+}
+
+// The hot keys drive the main window's engine however it is shown: hidden in the tray or
+// given way to the floating box.
+TEST_F(HotKeyE2E, HotKeysWorkWhileTheMainWindowIsInTheTrayOrReplacedByTheFloatingBox)
+{
+    ClickTarget target(0, 0, 300, 260);
+    ASSERT_TRUE(target.ready());
+    bool first = true;
+    for (const auto& [box, presentation] : {std::pair{TrayBox, "in the tray"},
+                                            std::pair{FloatingBoxBox, "beside the floating box"}}) {
+        SCOPED_TRACE(presentation);
+        if (!std::exchange(first, false))
+            start();  // a fresh copy, its main window shown
+        program->typeInto(IntervalBox[0], IntervalBox[1], "10");
+        openDialog();
+        capture(0, "ctrl+F5");
+        capture(1, "ctrl+F6");
+        mark(0);
+        mark(1);
+        save();
+        ASSERT_TRUE(windowGone(DialogTitle));
+        const QString mainWindow = QString::number(program->window());
+        program->click(box[0], box[1]);
+        ASSERT_TRUE(waitFor([&] {
+            return !xdotool({"search", "--onlyvisible", "--name", "^ZorvikPelvanoV4.0$"}).contains(mainWindow);
+        })) << "the main window stayed on the screen";
+        focusAnotherProgram();
+        movePointer(150, 130);
+        EXPECT_TRUE(pressUntilClicking(target, "ctrl+F5")) << "the start hot key did not start clicking";
+        EXPECT_TRUE(pressUntilStopped(target, "ctrl+F6")) << "the stop hot key did not stop clicking";
+        other.reset();
+    }
 }
 
 TEST_F(HotKeyE2E, ACombinationHeldElsewhereOrByAnotherRowIsRefused)
