@@ -63,18 +63,6 @@ QString grabAsAnotherProgram(const QString& keysym)
     return KeyHolder({"grab", keysym, "4"}).firstLine();
 }
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 QString readFile(const QString& path)
 {
     QFile f(path);
@@ -131,7 +119,7 @@ protected:
         ASSERT_EQ(other->firstLine(), "ready");
         const QString id = xdotool({"search", "--name", "^another program$"}).section('\n', 0, 0);
         xdotool({"windowactivate", "--sync", id});
-        ASSERT_TRUE(waitFor([&] { return xdotool({"getwindowfocus"}) == id; }));
+        ASSERT_TRUE(waitUntil([&] { return xdotool({"getwindowfocus"}) == id; }));
     }
     // Presses the combination until clicks arrive (the grab is made as the mark is handled).
     bool pressUntilClicking(ClickTarget& target, const QString& combination)
@@ -139,7 +127,7 @@ protected:
         for (int attempt = 0; attempt < 10; ++attempt) {
             target.clear();
             pressKey(combination);
-            if (waitFor([&] { return target.presses() >= 3; }, 1500))
+            if (waitUntil([&] { return target.presses() >= 3; }, 1500))
                 return true;
         }
         return false;
@@ -218,7 +206,7 @@ TEST_F(HotKeyE2E, HotKeysWorkWhileTheMainWindowIsInTheTrayOrReplacedByTheFloatin
         ASSERT_TRUE(windowGone(DialogTitle));
         const QString mainWindow = QString::number(program->window());
         program->click(box[0], box[1]);
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(waitUntil([&] {
             return !xdotool({"search", "--onlyvisible", "--name", "^ZorvikPelvanoV4.0$"}).contains(mainWindow);
         })) << "the main window stayed on the screen";
         focusAnotherProgram();
@@ -241,13 +229,13 @@ TEST_F(HotKeyE2E, ACombinationHeldElsewhereOrByAnotherRowIsRefused)
     capture(0, "ctrl+F8");
     capture(1, "ctrl+F8");
     mark(0);
-    ASSERT_TRUE(waitFor([] { return grabAsAnotherProgram("F8") == "refused"; })) << "the first row took no grab";
+    ASSERT_TRUE(waitUntil([] { return grabAsAnotherProgram("F8") == "refused"; })) << "the first row took no grab";
     mark(1);
     expectErrorBox();
 
     save();
     EXPECT_TRUE(windowGone(DialogTitle)) << "saving hides the dialog";
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(settingsFile()); }));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(settingsFile()); }));
     const QString saved = readFile(settingsFile());
     EXPECT_TRUE(saved.contains("RKHotKey1Text=Ctrl + F8\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("RKHotKey1KeyCode=119\n")) << saved.toStdString();
@@ -261,7 +249,7 @@ TEST_F(HotKeyE2E, SavedHotKeysComeBackUnmarkedAndClosingTheDialogReleasesThem)
     openDialog();
     capture(0, "ctrl+F9");
     save();
-    ASSERT_TRUE(waitFor([&] { return readFile(settingsFile()).contains("RKHotKey1KeyCode=120"); }));
+    ASSERT_TRUE(waitUntil([&] { return readFile(settingsFile()).contains("RKHotKey1KeyCode=120"); }));
 
     start();
     openDialog();
@@ -269,15 +257,15 @@ TEST_F(HotKeyE2E, SavedHotKeysComeBackUnmarkedAndClosingTheDialogReleasesThem)
     // The box shows the stored text again: saving writes it back into a file that lost it.
     QFile::remove(settingsFile());
     mark(0);
-    ASSERT_TRUE(waitFor([] { return grabAsAnotherProgram("F9") == "refused"; })) << "the stored key was not grabbed";
+    ASSERT_TRUE(waitUntil([] { return grabAsAnotherProgram("F9") == "refused"; })) << "the stored key was not grabbed";
     save();
-    ASSERT_TRUE(waitFor([&] { return readFile(settingsFile()).contains("RKHotKey1Text=Ctrl + F9\n"); }));
+    ASSERT_TRUE(waitUntil([&] { return readFile(settingsFile()).contains("RKHotKey1Text=Ctrl + F9\n"); }));
 
     openDialog();
     xdotool({"windowactivate", "--sync", QString::number(dialog)});
     pressKey("alt+F4");
     EXPECT_TRUE(windowGone(DialogTitle));
-    EXPECT_TRUE(waitFor([] { return grabAsAnotherProgram("F9") == "grabbed"; })) << "closing kept the grab";
+    EXPECT_TRUE(waitUntil([] { return grabAsAnotherProgram("F9") == "grabbed"; })) << "closing kept the grab";
 }
 
 TEST_F(HotKeyE2E, ASettingsFileBesideTheProgramIsUsedAndMayBeAWindowsOne)
@@ -304,7 +292,7 @@ TEST_F(HotKeyE2E, ASettingsFileBesideTheProgramIsUsedAndMayBeAWindowsOne)
 
     xdotool({"windowactivate", "--sync", QString::number(dialog)});
     save();
-    ASSERT_TRUE(waitFor([&] { return readFile(ini.fileName()).contains("RKHotKey3Text"); }));
+    ASSERT_TRUE(waitUntil([&] { return readFile(ini.fileName()).contains("RKHotKey3Text"); }));
     const QString saved = readFile(ini.fileName());
     EXPECT_TRUE(saved.startsWith("[RKHotKey]\r\nRKHotKey1Text=Ctrl + F10\r\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("RKHotKey2Text=无\r\n")) << saved.toStdString();
@@ -334,9 +322,9 @@ TEST_F(HotKeyE2E, TheCaptureBoxShowsNoContextMenu)
     xdotool({"mousemove", "--window", QString::number(program->window()), QString::number(IntervalBox[0]),
              QString::number(IntervalBox[1])});
     xdotool({"click", "3"});
-    ASSERT_TRUE(waitFor([&] { return windowsShown() > mainOnly; }, 5000)) << "the menu of a plain box was not seen";
+    ASSERT_TRUE(waitUntil([&] { return windowsShown() > mainOnly; }, 5000)) << "the menu of a plain box was not seen";
     pressKey("Escape");
-    ASSERT_TRUE(waitFor([&] { return windowsShown() == mainOnly; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return windowsShown() == mainOnly; }, 5000));
 
     openDialog();
     const int before = windowsShown();
@@ -363,11 +351,11 @@ TEST_F(HotKeyE2E, TheLockHotKeyHoldsTheCursorUntilTheStopHotKey)
     bool locked = false;
     for (int attempt = 0; attempt < 10 && !locked; ++attempt) {
         pressKey("ctrl+F3");
-        locked = waitFor([] { return pointer() == std::pair{300, 250}; }, 1500);
+        locked = waitUntil([] { return pointer() == std::pair{300, 250}; }, 1500);
     }
     EXPECT_TRUE(locked) << "the lock hot key did not bring the cursor to the point";
     movePointer(40, 40);
-    EXPECT_TRUE(waitFor([] { return pointer() == std::pair{300, 250}; })) << "the lock did not hold";
+    EXPECT_TRUE(waitUntil([] { return pointer() == std::pair{300, 250}; })) << "the lock did not hold";
 
     bool released = false;
     for (int attempt = 0; attempt < 10 && !released; ++attempt) {

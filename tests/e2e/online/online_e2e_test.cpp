@@ -82,17 +82,7 @@ public:
                        timeoutMs);
     }
 
-    static bool waitFor(const std::function<bool()>& ready, int timeoutMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!ready()) {
-            if (clock.elapsed() > timeoutMs)
-                return false;
-            QThread::msleep(50);
-        }
-        return true;
-    }
+    static bool waitFor(const std::function<bool()>& ready, int timeoutMs) { return waitUntil(ready, timeoutMs); }
 
 private:
     void read()

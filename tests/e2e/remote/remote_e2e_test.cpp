@@ -49,7 +49,8 @@ QString statusField(const QString& status, const QString& name)
     return {};
 }
 
-bool waitUntil(const std::function<bool()>& ready, int timeoutMs = 10000)
+// Lets the test's own events through while it waits, so signals from the bus arrive.
+bool waitProcessingEvents(const std::function<bool()>& ready, int timeoutMs = 10000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -100,7 +101,7 @@ TEST_F(RemoteE2E, StartStatusAndStopActOnTheRunningCopy)
     movePointer(200, 200);
     const CliRun start = command({"--start", "--interval", "10"});
     ASSERT_EQ(start.exitCode, 0) << start.err.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return target.presses() >= 100; })) << "clicking did not start";
+    ASSERT_TRUE(waitProcessingEvents([&] { return target.presses() >= 100; })) << "clicking did not start";
 
     const CliRun status = command({"--status"});
     ASSERT_EQ(status.exitCode, 0) << status.err.toStdString();
@@ -115,7 +116,7 @@ TEST_F(RemoteE2E, StartStatusAndStopActOnTheRunningCopy)
     EXPECT_EQ(statusField(stopped.out, "Clicking"), "false");
     // Every tick was one click on the target, and none came after the stop.
     const int count = statusField(stopped.out, "ClickCount").toInt();
-    EXPECT_TRUE(waitUntil([&] { return target.presses() >= count; }, 5000));
+    EXPECT_TRUE(waitProcessingEvents([&] { return target.presses() >= count; }, 5000));
     QTest::qWait(400);
     EXPECT_EQ(target.presses(), count);
 
@@ -154,9 +155,9 @@ TEST_F(RemoteE2E, LockHoldsTheCursorUntilStop)
 {
     const CliRun lock = command({"--lock", "100", "200"});
     ASSERT_EQ(lock.exitCode, 0) << lock.err.toStdString();
-    EXPECT_TRUE(waitUntil([] { return cursor() == "x:100 y:200"; })) << cursor().toStdString();
+    EXPECT_TRUE(waitProcessingEvents([] { return cursor() == "x:100 y:200"; })) << cursor().toStdString();
     movePointer(500, 500);
-    EXPECT_TRUE(waitUntil([] { return cursor() == "x:100 y:200"; })) << "the lock let go";
+    EXPECT_TRUE(waitProcessingEvents([] { return cursor() == "x:100 y:200"; })) << "the lock let go";
     EXPECT_EQ(statusField(command({"--status"}).out, "Locked"), "true");
 
     ASSERT_EQ(command({"--stop"}).exitCode, 0);
@@ -181,7 +182,7 @@ TEST_F(RemoteE2E, CountSignalComesAtMostTenTimesASecond)
     const int count = statusField(command({"--status"}).out, "ClickCount").toInt();
     ASSERT_GT(count, 100);
     // The last count always arrives.
-    EXPECT_TRUE(waitUntil([&] { return !listener.counts.empty() && listener.counts.back() == count; }, 5000));
+    EXPECT_TRUE(waitProcessingEvents([&] { return !listener.counts.empty() && listener.counts.back() == count; }, 5000));
     EXPECT_LE(listener.counts.size(), size_t(window / 100 + 2)) << "more than ten a second";
     EXPECT_GE(listener.counts.size(), 3u);
     EXPECT_TRUE(std::is_sorted(listener.counts.begin(), listener.counts.end()));

@@ -26,6 +26,18 @@ QString xdotool(const QStringList& args, int* exitCode)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 qulonglong waitForWindow(const QString& title, int timeoutMs)
 {
     QElapsedTimer clock;

@@ -6,11 +6,14 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace e2e {
 
+// Polls the condition until it holds; false when it still does not after timeoutMs.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 // Runs xdotool with the arguments; returns its standard output, trimmed.
 QString xdotool(const QStringList& args, int* exitCode = nullptr);
 // Waits for a visible window whose title is exactly title; 0 when none appears in time.

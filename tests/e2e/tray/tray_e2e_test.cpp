@@ -32,18 +32,6 @@ constexpr int StartPicture[] = {40, 50};
 constexpr int StopPicture[] = {144, 50};
 constexpr int Background[] = {5, 60};
 
-bool waitUntil(const std::function<bool()>& ready, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 QString run(const QString& program, const QStringList& args)
 {
     QProcess p;
