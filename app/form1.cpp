@@ -1,5 +1,8 @@
 #include "form1.h"
 
+#include <QSettings>
+#include <QTimer>
+
 #include "application.h"
 #include "checkbox.h"
 #include "conversions.h"
@@ -132,8 +135,11 @@ void Form1::bindEvents()
 void Form1::Form_Load()
 {
     // Each step stands alone: one that cannot be done leaves its control as it was.
-    if (InputBackend* input = desktopInput())
+    if (InputBackend* input = desktopInput()) {
         Label8->setCaption(QString("你的鼠标是 %1 键鼠标").arg(input->mouseButtonCount()));
+        input->onLost([this](const QString& why) { inputLost(why); });
+        QTimer::singleShot(0, this, &Form1::tellInputLimitationOnce);  // once the window is up
+    }
     if (App::PrevInstance()) {
         MsgBox(nullptr, "本程序已经运行了，请勿重复运行！", MsgInformation, "请勿重复运行");
         App::EndAtOnce();
@@ -142,6 +148,30 @@ void Form1::Form_Load()
     Check1->setValue(1);
     FetchNotice(*UserControl11);
     VisitStatisticsPage();
+}
+
+// The desktop took away the way to click: clicking and the lock stop, and the user learns
+// why; the next start asks the desktop again.
+void Form1::inputLost(const QString& why)
+{
+    const bool wasWorking = Timer1->Enabled() || Timer3->Enabled();
+    StopClicking();
+    if (wasWorking)
+        MsgBox(this, why + "\n连点已停止，再次开始时会重新向桌面申请。", MsgExclamation, "无法点击");
+}
+
+// Told once per user: a desktop that lets clicks reach only some windows says so at every
+// start otherwise.
+void Form1::tellInputLimitationOnce()
+{
+    const QString limitation = desktopInput() ? desktopInput()->limitation() : QString();
+    if (limitation.isEmpty())
+        return;
+    QSettings told("zorvikpelvano", "notices");
+    if (told.value("inputLimitation").toString() == limitation)
+        return;
+    told.setValue("inputLimitation", limitation);
+    MsgBox(this, limitation, MsgInformation, "提示");
 }
 
 void Form1::Form_Unload(bool&)
@@ -177,6 +207,8 @@ void Form1::StartClicking()
         MsgBox(this, refusal->text, MsgInformation, refusal->title());
         return;
     }
+    if (InputBackend* input = desktopInput())
+        input->renew();  // a session the desktop closed is asked for again
     Timer1->setEnabled(true);
     Timer1->setInterval(*textToInt32(text));  // 1 to 5000 always converts
     lumobutton1->setEnabled(false);
@@ -217,11 +249,13 @@ void Form1::Timer1_Timer()
 void Form1::Timer2_Timer()
 {
     // At most one tick old, and the tick never waits on the display server.
-    const ScreenPoint p = desktopInput() ? desktopInput()->recentCursorPos() : ScreenPoint{};
-    if (p == positionShown_ && FormInstance<Form6>::ifLoaded())
+    const std::optional<ScreenPoint> p = desktopInput() ? desktopInput()->knownCursorPos() : ScreenPoint{};
+    if (positionShown_ && *positionShown_ == p && FormInstance<Form6>::ifLoaded())
         return;  // both labels show it already: an idle tick costs only the query
     positionShown_ = p;
-    const QString text = QString("X: %1 Y: %2").arg(p.x).arg(p.y);
+    // Where the desktop does not tell the cursor's place, the labels say so rather than
+    // show a point that may no longer hold.
+    const QString text = p ? QString("X: %1 Y: %2").arg(p->x).arg(p->y) : QString("X: ? Y: ?");
     Label1->setCaption(text);
     floatingBox().Label2->setCaption(text);
 }

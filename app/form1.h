@@ -75,6 +75,8 @@ public:
     // Handlers, public so that tests can run one tick at a time.
     void Timer1_Timer();
     void Timer2_Timer();
+    void inputLost(const QString& why);
+    void tellInputLimitationOnce();
     void Check1_Click();
     void lumobutton3_Click();
     void Image3_Click();
@@ -102,6 +104,8 @@ private:
     void moveCursorToTypedPoint();
     void bindFloatingBox(Form6& box);
     void returnFromFloatingBox();
-    std::optional<ScreenPoint> positionShown_;  // what the position labels show
+    // What the position labels show: nothing before the first tick; an empty point when
+    // the desktop does not tell.
+    std::optional<std::optional<ScreenPoint>> positionShown_;
     Form6* boundBox_ = nullptr;                 // the floating box whose events reach us
 };

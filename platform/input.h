@@ -2,7 +2,11 @@
 // What the program needs from the desktop's input system, in its own words.
 // One backend per OS; the X11 one lives in x11/. Nothing above this folder sees Xlib.
 
+#include <QString>
+
+#include <functional>
 #include <memory>
+#include <optional>
 
 struct ScreenPoint {
     int x = 0;
@@ -23,11 +27,37 @@ public:
     // poll old), asking the next one now, so that the caller never waits on the server.
     // The first call waits.
     virtual ScreenPoint recentCursorPos() { return cursorPos(); }
+    // The cursor's place where the desktop tells it: nothing where it does not (a wlroots
+    // compositor never does; a portal session does once its stream runs). Never a stale or
+    // made-up point.
+    virtual std::optional<ScreenPoint> knownCursorPos() { return recentCursorPos(); }
+    // What the user should know once about this desktop's input, or empty: for example that
+    // clicks reach only X11 windows in a Wayland session.
+    virtual QString limitation() const { return {}; }
+    // Makes the backend ready to click again after it lost its session (the user refused it,
+    // the desktop closed it): asks the desktop anew. Nothing when it is ready.
+    virtual void renew() {}
+    // Called on the interface thread when the backend can no longer click; the text says why,
+    // in the user's words.
+    using Lost = std::function<void(const QString& why)>;
+    void onLost(Lost lost) { lost_ = std::move(lost); }
+
     // Buttons of the pointing device, wheel directions not counted; 0 without a mouse.
     virtual int mouseButtonCount() = 0;
     virtual int screenWidth() = 0;
     virtual int screenHeight() = 0;
+
+protected:
+    void reportLost(const QString& why)
+    {
+        if (lost_)
+            lost_(why);
+    }
+
+private:
+    Lost lost_;
 };
 
-// The backend of the desktop the program runs on; null when none can be had (no display).
+// The backend of the desktop the program runs on, chosen at start (see inputchoice.h); null
+// when none can be had (no display).
 std::unique_ptr<InputBackend> createInputBackend();

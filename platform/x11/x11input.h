@@ -21,8 +21,11 @@ public:
     int mouseButtonCount() override;
     int screenWidth() override;
     int screenHeight() override;
+    QString limitation() const override { return limitation_; }
+    void setLimitation(const QString& text) { limitation_ = text; }
 
 private:
     struct Connection;
     Connection* conn_;
+    QString limitation_;
 };
