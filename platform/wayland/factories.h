@@ -12,4 +12,5 @@
 std::unique_ptr<InputBackend> openPortalInput(QString* why);   // remotedesktop/
 std::unique_ptr<InputBackend> openMutterInput(QString* why);   // remotedesktop/
 std::unique_ptr<InputBackend> openWlrootsInput(QString* why);  // wlroots/
-std::unique_ptr<HotKeyBackend> openSessionHotKeys(QString* why);  // shortcuts/
+std::unique_ptr<HotKeyBackend> openSwayHotKeys(QString* why);     // wlroots/
+std::unique_ptr<HotKeyBackend> openSessionHotKeys(QString* why);  // shortcuts/: the desktop's best
