@@ -14,6 +14,8 @@
 #include "widgets.h"
 
 #include <QAction>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -21,8 +23,18 @@ namespace {
 
 struct Recording : InputBackend {
     int clicks = 0;
+    int renewals = 0;
+    bool tellsCursor = true;
+    QString limitationText;
     ScreenPoint cursor{512, 384};
     void leftClick() override { ++clicks; }
+    std::optional<ScreenPoint> knownCursorPos() override
+    {
+        return tellsCursor ? std::optional(cursor) : std::nullopt;
+    }
+    QString limitation() const override { return limitationText; }
+    void renew() override { ++renewals; }
+    void lose(const QString& why) { reportLost(why); }
     void setCursorPos(ScreenPoint p) override { cursor = p; }
     ScreenPoint cursorPos() override { return cursor; }
     int mouseButtonCount() override { return 3; }
@@ -386,4 +398,66 @@ TEST_F(Form1Test, APositionDisplayOffFreezesTheBoxsPositionText)
     EXPECT_EQ(box->Label2->Caption(), "X: 512 Y: 384");
     form->Check1->setValue(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->Label2->Caption() == "X: 1 Y: 2"; }, 5000));
+}
+
+TEST_F(Form1Test, WhereTheDesktopDoesNotTellTheCursorThePositionSaysSo)
+{
+    form->Show();
+    input->tellsCursor = false;
+    form->Timer2_Timer();
+    EXPECT_EQ(form->Label1->Caption(), "X: ? Y: ?");
+    EXPECT_EQ(form->floatingBox().Label2->Caption(), "X: ? Y: ?");
+    input->tellsCursor = true;  // the point shown again is the one the desktop tells now
+    input->cursor = {40, 50};
+    form->Timer2_Timer();
+    EXPECT_EQ(form->Label1->Caption(), "X: 40 Y: 50");
+}
+
+TEST_F(Form1Test, ALostDesktopSessionStopsClickingAndTheLockAndTheNextStartAsksAgain)
+{
+    start("10");
+    EXPECT_EQ(input->renewals, 1);
+    typePoint("10", "20");
+    form->LockToPoint(form, "PelvanoV3.0");
+    boxes.clear();
+
+    input->lose("桌面关闭了远程输入会话。");
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_FALSE(form->Timer3->Enabled());
+    EXPECT_TRUE(form->lumobutton1->Enabled());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "无法点击");
+    EXPECT_TRUE(boxes[0].text.startsWith("桌面关闭了远程输入会话。"));
+
+    input->lose("again");  // nothing was running: nothing to tell
+    EXPECT_EQ(boxes.size(), 1u);
+    start("10");
+    EXPECT_EQ(input->renewals, 2);
+    EXPECT_TRUE(form->Timer1->Enabled());
+}
+
+TEST_F(Form1Test, ADesktopsInputLimitationIsToldOncePerUser)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings("zorvikpelvano", "notices").remove("inputLimitation");
+    auto showFreshWindow = [&] {
+        delete form;
+        form = new Form1;
+        form->Load();
+        QCoreApplication::processEvents();
+    };
+    showFreshWindow();
+    EXPECT_TRUE(boxes.empty());  // nothing to tell on this desktop
+
+    input->limitationText = "点击只能落在 X11 窗口上。";
+    showFreshWindow();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "点击只能落在 X11 窗口上。");
+    showFreshWindow();
+    EXPECT_EQ(boxes.size(), 1u);  // told already
+
+    input->limitationText = "另一个限制。";  // a different limitation is news again
+    showFreshWindow();
+    EXPECT_EQ(boxes.size(), 2u);
+    QSettings("zorvikpelvano", "notices").remove("inputLimitation");
 }
