@@ -1,5 +1,6 @@
 #include "timer.h"
 
+#include <QMetaMethod>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -56,9 +57,36 @@ void Timer::setInterval(int ms)
     rearm();
 }
 
+bool Timer::wanted() const
+{
+    return enabled_ && interval_ > 0 && isSignalConnected(QMetaMethod::fromSignal(&Timer::fired));
+}
+
+// The first handler arms the timer and the last one's going disarms it; other handlers
+// coming and going leave the period as it runs. Qt holds its connection lock while it
+// tells of a connection, so the question who handles the timer waits for the event loop.
+void Timer::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&Timer::fired))
+        QMetaObject::invokeMethod(this, &Timer::followHandlers, Qt::QueuedConnection);
+}
+
+void Timer::disconnectNotify(const QMetaMethod& signal)
+{
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&Timer::fired))
+        QMetaObject::invokeMethod(this, &Timer::followHandlers, Qt::QueuedConnection);
+}
+
+void Timer::followHandlers()
+{
+    if (wanted() != armed_)
+        rearm();
+}
+
 void Timer::rearm()
 {
-    const bool running = enabled_ && interval_ > 0;
+    const bool running = wanted();
+    armed_ = running;
 #ifdef __linux__
     if (clock_->fd >= 0) {
         itimerspec spec{};

@@ -3,7 +3,7 @@
 // never fires; enabling or setting a new interval starts a fresh period. Periods are
 // kept from deadline to deadline, not from when the handler ran, so a 1 ms timer keeps
 // its rate however long each handler takes (short of a whole period). It fires on the
-// thread that owns it.
+// thread that owns it. A timer whose Timer event nobody handles never wakes the thread.
 
 #include <QObject>
 #include <memory>
@@ -23,7 +23,13 @@ signals:
     // The Timer event.
     void fired();
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
+    bool wanted() const;
+    void followHandlers();
     void rearm();
     void onExpired();
 
@@ -31,4 +37,5 @@ private:
     std::unique_ptr<Clock> clock_;
     bool enabled_;
     int interval_;
+    bool armed_ = false;
 };

@@ -2,6 +2,7 @@
 #include "timer.h"
 
 #include <QElapsedTimer>
+#include <QMetaMethod>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,24 @@ TEST(Timer, SlowHandlerDoesNotStretchThePeriod)
     const double periods = clock.elapsed() / 20.0;
     // Scheduling from the end of each handler would give about periods / 1.6 ticks.
     EXPECT_GT(ticks, periods * 0.8);
+}
+
+TEST(Timer, AnUnhandledTimerWakesOnlyOnceSomeoneHandlesIt)
+{
+    Timer t(nullptr, 20, true);  // nobody handles it yet
+    int first = 0, second = 0;
+    auto a = QObject::connect(&t, &Timer::fired, [&] { ++first; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first >= 2; }, 2000));
+    auto b = QObject::connect(&t, &Timer::fired, [&] { ++second; });
+    QObject::disconnect(a);  // one handler left: it goes on
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second >= 2; }, 2000));
+    QObject::disconnect(b);
+    EXPECT_TRUE(t.Enabled());  // its properties stay as they are
+    const int seen = first + second;
+    QTest::qWait(100);
+    EXPECT_EQ(first + second, seen);
+    QObject::connect(&t, &Timer::fired, [&] { ++first; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first + second > seen; }, 2000));
 }
 
 TEST(CheckBox, ChangesByCodeRunClickOnce)
