@@ -1,11 +1,5 @@
-// Placeholder until the wlroots backend lands: it is not built yet.
+// Placeholder until sway's hot keys land: they are not built yet.
 #include "../factories.h"
-
-std::unique_ptr<InputBackend> openWlrootsInput(QString* why)
-{
-    *why = "the wlroots input backend is not built yet";
-    return nullptr;
-}
 
 std::unique_ptr<HotKeyBackend> openSwayHotKeys(QString* why)
 {
