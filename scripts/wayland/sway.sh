@@ -24,5 +24,9 @@ CONF
   export DISPLAY=${facts[0]} SWAYSOCK=${facts[2]}
   wait_for 10 "sway's IPC" swaymsg -t get_version || return 1
   wait_for 10 "XWayland" xdpyinfo || return 1
-  dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY XDG_RUNTIME_DIR SWAYSOCK
+  # Like a sway desktop, it has no remote-desktop portal: the bus-started desktop portal
+  # would otherwise take the KDE one, whichever desktop runs.
+  mkdir "$session_dir/no-portals"
+  export XDG_DESKTOP_PORTAL_DIR=$session_dir/no-portals
+  dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY XDG_RUNTIME_DIR SWAYSOCK XDG_DESKTOP_PORTAL_DIR
 }
