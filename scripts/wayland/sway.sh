@@ -11,6 +11,9 @@ start_desktop() {
   cat >"$session_dir/sway.conf" <<CONF
 output HEADLESS-1 mode ${WLSESSION_WIDTH:-1280}x${WLSESSION_HEIGHT:-800} position 0 0
 xwayland force
+# A binding of the user's own, as most configurations have.
+set \$mod Mod4
+bindsym \$mod+Shift+e nop the-user-s-own
 exec sh -c 'xhost +si:localuser:root >/dev/null && printf "%s\\\\n%s\\\\n%s\\\\n" "\$DISPLAY" "\$WAYLAND_DISPLAY" "\$SWAYSOCK" > $report/facts.new && mv $report/facts.new $report/facts'
 CONF
   env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$sway_runtime" HOME="$sway_runtime" \
