@@ -17,6 +17,7 @@ public:
     struct Line {
         char kind;  // 'P' press, 'R' release, 'M' move
         int button = 0, x = 0, y = 0;
+        unsigned long time = 0;  // the compositor's, ms; presses and releases only
     };
     PressPrinter()
     {
@@ -51,9 +52,9 @@ private:
             if (f[0] == "ready")
                 ready_ = true;
             else if (f[0] == "P" && f.size() == 5)
-                lines_.push_back({'P', f[2].toInt(), f[3].toInt(), f[4].toInt()});
+                lines_.push_back({'P', f[2].toInt(), f[3].toInt(), f[4].toInt(), f[1].toULong()});
             else if (f[0] == "R" && f.size() == 3)
-                lines_.push_back({'R', f[2].toInt()});
+                lines_.push_back({'R', f[2].toInt(), 0, 0, f[1].toULong()});
             else if (f[0] == "M" && f.size() == 3)
                 lines_.push_back({'M', 0, f[1].toInt(), f[2].toInt()});
         }
