@@ -9,7 +9,7 @@ start_desktop() {
   # sway runs this once XWayland is up: it lets root's clients in (XWayland admits only
   # its own user), then reports the X display, its own Wayland socket and its IPC socket.
   cat >"$session_dir/sway.conf" <<CONF
-output HEADLESS-1 mode ${WLSESSION_WIDTH:-1280}x${WLSESSION_HEIGHT:-800} position 0 0
+output HEADLESS-1 mode ${WLSESSION_WIDTH:-1280}x${WLSESSION_HEIGHT:-800} position 0 0 scale ${WLSESSION_SCALE:-1}
 xwayland force
 # A binding of the user's own, as most configurations have.
 set \$mod Mod4

@@ -1,6 +1,7 @@
 #include "virtualpointer.h"
 
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
 #include <linux/input-event-codes.h>
 #include <poll.h>
@@ -24,14 +25,25 @@ uint32_t nowMs()
 
 struct Output {
     wl_output* proxy = nullptr;
+    zxdg_output_v1* xdg = nullptr;
     uint32_t name = 0;
     int x = 0, y = 0;
     int width = 0, height = 0;  // the current mode, in device pixels
     int scale = 1;
     bool sideways = false;  // turned a quarter: width and height swap
+    QRect told;  // in the compositor's pixels, where it tells them (xdg-output)
 
+    ~Output()
+    {
+        if (xdg)
+            zxdg_output_v1_destroy(xdg);
+        wl_output_destroy(proxy);
+    }
+    // Without xdg-output, a whole-number scale is all there is to go by.
     QRect logical() const
     {
+        if (told.isValid())
+            return told;
         const int w = (sideways ? height : width) / scale;
         const int h = (sideways ? width : height) / scale;
         return {x, y, w, h};
@@ -50,10 +62,12 @@ struct VirtualPointer::State {
     uint32_t seatCapabilities = 0;
     zwlr_virtual_pointer_manager_v1* manager = nullptr;
     zwlr_virtual_pointer_v1* pointer = nullptr;
+    zxdg_output_manager_v1* outputManager = nullptr;
     std::vector<std::unique_ptr<Output>> outputs;
     bool dead = false;
 
     ~State();
+    void askLogicalPlace(Output& o);
     bool dispatchUntil(const std::function<bool()>& done, int timeoutMs);
     bool flush();
     bool sendButton(uint32_t state);
@@ -90,6 +104,22 @@ void outputText(void*, wl_output*, const char*) {}
 
 const wl_output_listener outputListener = {outputGeometry, outputMode, outputDone, outputScale, outputText, outputText};
 
+void xdgPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y)
+{
+    static_cast<Output*>(data)->told.moveTo(x, y);
+}
+
+void xdgSize(void* data, zxdg_output_v1*, int32_t width, int32_t height)
+{
+    static_cast<Output*>(data)->told.setSize({width, height});
+}
+
+void xdgDone(void*, zxdg_output_v1*) {}
+
+void xdgText(void*, zxdg_output_v1*, const char*) {}
+
+const zxdg_output_v1_listener xdgOutputListener = {xdgPosition, xdgSize, xdgDone, xdgText, xdgText};
+
 void seatCapabilities(void* data, wl_seat*, uint32_t capabilities)
 {
     static_cast<VirtualPointer::State*>(data)->seatCapabilities = capabilities;
@@ -108,11 +138,17 @@ void registryGlobal(void* data, wl_registry* registry, uint32_t name, const char
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !s->seat) {
         s->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
         wl_seat_add_listener(s->seat, &seatListener, s);
+    } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0 && !s->outputManager) {
+        s->outputManager = static_cast<zxdg_output_manager_v1*>(
+            wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 2u)));
+        for (auto& o : s->outputs)
+            s->askLogicalPlace(*o);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto o = std::make_unique<Output>();
         o->name = name;
         o->proxy = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2u)));
         wl_output_add_listener(o->proxy, &outputListener, o.get());
+        s->askLogicalPlace(*o);
         s->outputs.push_back(std::move(o));
     }
 }
@@ -120,12 +156,7 @@ void registryGlobal(void* data, wl_registry* registry, uint32_t name, const char
 void registryGlobalRemove(void* data, wl_registry*, uint32_t name)
 {
     auto& outputs = static_cast<VirtualPointer::State*>(data)->outputs;
-    std::erase_if(outputs, [name](const std::unique_ptr<Output>& o) {
-        if (o->name != name)
-            return false;
-        wl_output_destroy(o->proxy);
-        return true;
-    });
+    std::erase_if(outputs, [name](const std::unique_ptr<Output>& o) { return o->name == name; });
 }
 
 const wl_registry_listener registryListener = {registryGlobal, registryGlobalRemove};
@@ -140,8 +171,9 @@ VirtualPointer::State::~State()
         zwlr_virtual_pointer_v1_destroy(pointer);
     if (manager)
         zwlr_virtual_pointer_manager_v1_destroy(manager);
-    for (auto& o : outputs)
-        wl_output_destroy(o->proxy);
+    outputs.clear();
+    if (outputManager)
+        zxdg_output_manager_v1_destroy(outputManager);
     if (seat)
         wl_seat_destroy(seat);
     if (registry)
@@ -149,6 +181,14 @@ VirtualPointer::State::~State()
     if (!dead)
         wl_display_flush(display);
     wl_display_disconnect(display);
+}
+
+void VirtualPointer::State::askLogicalPlace(Output& o)
+{
+    if (!outputManager || o.xdg)
+        return;
+    o.xdg = zxdg_output_manager_v1_get_xdg_output(outputManager, o.proxy);
+    zxdg_output_v1_add_listener(o.xdg, &xdgOutputListener, &o);
 }
 
 // Handles events until done() holds; false when the time runs out or the connection breaks.
@@ -215,8 +255,10 @@ std::unique_ptr<VirtualPointer> VirtualPointer::open(QString* why)
     }
     s->registry = wl_display_get_registry(s->display);
     wl_registry_add_listener(s->registry, &registryListener, s.get());
-    // The first round brings the globals, the second what the bound ones tell at once.
-    if (wl_display_roundtrip(s->display) < 0 || wl_display_roundtrip(s->display) < 0) {
+    // The first round brings the globals, the second what the bound ones tell at once, the
+    // third what the outputs' xdg halves tell.
+    if (wl_display_roundtrip(s->display) < 0 || wl_display_roundtrip(s->display) < 0
+        || wl_display_roundtrip(s->display) < 0) {
         *why = QStringLiteral("wlroots: the compositor did not answer");
         return nullptr;
     }
