@@ -1,11 +1,15 @@
 # wlroots: sway headless with XWayland. Sourced by scripts/wlsession.
-# sway refuses to run as root, so it runs as nobody with a runtime folder of its own; its
+# sway refuses to run as root, so root runs it as nobody with a runtime folder of its own; its
 # Wayland socket is linked into the session's runtime folder under WAYLAND_DISPLAY, and its
 # IPC socket is exported as SWAYSOCK (root reaches both).
 start_desktop() {
   local sway_runtime=$session_dir/sway-runtime report=$session_dir/sway-report
   mkdir -m 700 "$sway_runtime" "$report"
-  chown 65534:65534 "$sway_runtime" "$report"
+  local as_sway_user=()
+  if ((EUID == 0)); then
+    chown 65534:65534 "$sway_runtime" "$report"
+    as_sway_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
   # sway runs this once XWayland is up: it lets root's clients in (XWayland admits only
   # its own user), then reports the X display, its own Wayland socket and its IPC socket.
   cat >"$session_dir/sway.conf" <<CONF
@@ -18,7 +22,7 @@ exec sh -c 'xhost +si:localuser:root >/dev/null && printf "%s\\\\n%s\\\\n%s\\\\n
 CONF
   env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$sway_runtime" HOME="$sway_runtime" \
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    setpriv --reuid=65534 --regid=65534 --clear-groups sway -c "$session_dir/sway.conf" \
+    "${as_sway_user[@]}" sway -c "$session_dir/sway.conf" \
     >"$log_dir/sway.log" 2>&1 &
   pids+=($!)
   wait_for 20 "sway" test -s "$report/facts" || return 1
