@@ -126,7 +126,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc > 2 && std::string(argv[1]) == onSwayFlag)
-        return measureOnSway(atoi(argv[2]), printRow);
+        return measureOnSway(atoi(argv[2]), printRow, processCpuMs);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     std::printf("click rate, %d s per run; gaps between presses from X server timestamps (ms)\n", seconds);
     std::printf("%-13s %8s %7s %9s %7s %6s %6s %6s %10s %7s\n", "clicker", "interval", "clicks", "clicks/s",

@@ -3,26 +3,14 @@
 #include "pressprinter.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <unistd.h>
 
 using namespace e2e;
 
 namespace {
-
-double cpuMsOf(qint64 pid)
-{
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return (f.value(11).toDouble() + f.value(12).toDouble()) * 1000.0 / sysconf(_SC_CLK_TCK);  // utime + stime
-}
 
 void run(const QString& program, const QStringList& args)
 {
@@ -43,7 +31,7 @@ void readFor(PressPrinter& target, int ms)
 
 }  // namespace
 
-int measureOnSway(int seconds, const ClickRow& row)
+int measureOnSway(int seconds, const ClickRow& row, const CpuMsOf& cpuMsOf)
 {
     PressPrinter target;
     QTemporaryDir lockDir;

@@ -11,10 +11,13 @@
 using ClickRow = std::function<void(const char* who, int intervalMs, const std::vector<e2e::ClickTarget::Event>& events,
                                     double cpuMs, double wallMs)>;
 
+// The processor time a process has used so far, ms.
+using CpuMsOf = std::function<double(qint64 pid)>;
+
 // Runs this benchmark again inside a headless sway (scripts/wlsession), which measures there
 // with measureOnSway; its rows are printed with the others. Nothing when sway cannot start.
 void runOnSway(const char* self, int seconds);
 // Inside the sway session: measures each interval and hands each row over.
-int measureOnSway(int seconds, const ClickRow& row);
+int measureOnSway(int seconds, const ClickRow& row, const CpuMsOf& cpuMsOf);
 
 inline constexpr const char* onSwayFlag = "--inside-sway";

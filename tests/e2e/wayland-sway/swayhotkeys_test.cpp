@@ -3,7 +3,6 @@
 #include "driver.h"
 #include "swayhotkeys.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -25,17 +24,10 @@ void type(const QStringList& modifiers, const QString& key)
     QProcess::execute("wtype", args);
 }
 
-// Lets the backend's socket deliver while waiting.
-bool waitWithEvents(const std::function<bool()>& done, int timeoutMs = 10000)
+// Waits for the condition while the backend's socket delivers.
+bool waitWithEvents(const std::function<bool()>& done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return e2e::waitUntil([&] { QTest::qWait(20); return done(); });
 }
 
 std::unique_ptr<SwayHotKeys> openKeys()
