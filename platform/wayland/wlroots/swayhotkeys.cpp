@@ -14,7 +14,9 @@ std::unique_ptr<SwayHotKeys> SwayHotKeys::open(const QString& socketPath, QStrin
         *why = QStringLiteral("sway: nothing answers on %1").arg(socketPath);
         return nullptr;
     }
-    const auto subscribed = keys->events_.request(SwayIpc::Subscribe, R"(["binding"])");
+    // A reload of sway's configuration drops the bindings made at run time; it shows as a
+    // workspace event.
+    const auto subscribed = keys->events_.request(SwayIpc::Subscribe, R"(["binding", "workspace"])");
     if (!subscribed || !subscribed->object().value("success").toBool()) {
         *why = QStringLiteral("sway did not take a subscription to its bindings");
         return nullptr;
@@ -49,8 +51,28 @@ bool SwayHotKeys::taken(const QString& combination)
     for (const auto& [id, grab] : grabs_)
         if (normalCombination(grab.combination) == normal)
             return true;
+    return configurationBinds().count(normal);
+}
+
+std::set<QString> SwayHotKeys::configurationBinds()
+{
     const auto config = commands_.request(SwayIpc::GetConfig, {});
-    return config && combinationsBoundIn(config->object().value("config").toString()).count(normal);
+    return config ? combinationsBoundIn(config->object().value("config").toString()) : std::set<QString>{};
+}
+
+// After a reload, each grab is bound again, unless the configuration now binds its
+// combination itself: that one stays the user's, and the grab no longer fires.
+void SwayHotKeys::bindAgain()
+{
+    const std::set<QString> configured = configurationBinds();
+    for (const auto& [id, grab] : grabs_)
+        if (!configured.count(normalCombination(grab.combination)))
+            run(bindCommand(grab.combination, id));
+}
+
+QString SwayHotKeys::bindCommand(const QString& combination, int id) const
+{
+    return QStringLiteral("bindsym --no-warn %1 nop %2").arg(combination, tagOf(id));
 }
 
 int SwayHotKeys::grab(int virtualKey, int modifiers, Pressed pressed)
@@ -59,7 +81,7 @@ int SwayHotKeys::grab(int virtualKey, int modifiers, Pressed pressed)
     if (!combination || taken(*combination))
         return 0;
     const int id = nextId_;
-    if (!run(QStringLiteral("bindsym --no-warn %1 nop %2").arg(*combination, tagOf(id))))
+    if (!run(bindCommand(*combination, id)))
         return 0;
     ++nextId_;
     grabs_[id] = {*combination, std::move(pressed)};
@@ -77,6 +99,8 @@ void SwayHotKeys::release(int id)
 
 void SwayHotKeys::handleEvent(quint32 type, const QJsonDocument& payload)
 {
+    if (type == SwayIpc::WorkspaceEvent && payload.object().value("change").toString() == "reload")
+        bindAgain();
     if (type != SwayIpc::BindingEvent)
         return;
     const QString command = payload.object().value("binding").toObject().value("command").toString();

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <map>
+#include <set>
 #include <memory>
 
 // Hot keys on sway through its IPC: each grab is a binding of sway's own that runs a no-op
@@ -30,6 +31,9 @@ private:
     QString tagOf(int id) const;
     bool run(const QString& command);
     bool taken(const QString& combination);
+    std::set<QString> configurationBinds();
+    void bindAgain();
+    QString bindCommand(const QString& combination, int id) const;
     void handleEvent(quint32 type, const QJsonDocument& payload);
 
     SwayIpc commands_;

@@ -12,6 +12,7 @@
 class SwayIpc : public QObject {
 public:
     enum Message : quint32 { RunCommand = 0, Subscribe = 2, GetConfig = 9 };
+    static constexpr quint32 WorkspaceEvent = 0x80000000;
     static constexpr quint32 BindingEvent = 0x80000005;
 
     using EventHandler = std::function<void(quint32 type, const QJsonDocument& payload)>;

@@ -66,6 +66,22 @@ TEST(SwayHotKeys, ATypedCombinationFiresItsGrabUntilReleased)
     keys->release(kId);  // an unknown id does nothing
 }
 
+// A reload of sway's configuration drops bindings made at run time: the grab is made again.
+TEST(SwayHotKeys, AGrabOutlastsAReloadOfTheConfiguration)
+{
+    auto keys = openKeys();
+    ASSERT_TRUE(keys);
+    int pressed = 0;
+    ASSERT_GT(keys->grab(VK_K, Alt, [&] { ++pressed; }), 0);
+    ASSERT_EQ(QProcess::execute("swaymsg", {"-q", "reload"}), 0);
+    // The reload is told on the event socket; until it is handled, a press may be missed.
+    EXPECT_TRUE(waitWithEvents([&] {
+        if (pressed == 0)
+            type({"alt"}, "k");
+        return pressed > 0;
+    })) << "the grab did not fire after the reload";
+}
+
 TEST(SwayHotKeys, ACombinationAlreadyBoundIsRefused)
 {
     auto keys = openKeys();
