@@ -29,6 +29,13 @@ std::unique_ptr<SwayHotKeys> SwayHotKeys::open(const QString& socketPath, QStrin
 SwayHotKeys::~SwayHotKeys()
 {
     for (const auto& [id, grab] : grabs_)
+        unbind(grab);
+}
+
+// Only a binding that is ours: one the configuration took back stays the user's.
+void SwayHotKeys::unbind(const Grab& grab)
+{
+    if (grab.bound)
         run("unbindsym " + grab.combination);
 }
 
@@ -65,9 +72,8 @@ std::set<QString> SwayHotKeys::configurationBinds()
 void SwayHotKeys::bindAgain()
 {
     const std::set<QString> configured = configurationBinds();
-    for (const auto& [id, grab] : grabs_)
-        if (!configured.count(normalCombination(grab.combination)))
-            run(bindCommand(grab.combination, id));
+    for (auto& [id, grab] : grabs_)
+        grab.bound = !configured.count(normalCombination(grab.combination)) && run(bindCommand(grab.combination, id));
 }
 
 QString SwayHotKeys::bindCommand(const QString& combination, int id) const
@@ -84,7 +90,7 @@ int SwayHotKeys::grab(int virtualKey, int modifiers, Pressed pressed)
     if (!run(bindCommand(*combination, id)))
         return 0;
     ++nextId_;
-    grabs_[id] = {*combination, std::move(pressed)};
+    grabs_[id] = {*combination, std::move(pressed), true};
     return id;
 }
 
@@ -93,7 +99,7 @@ void SwayHotKeys::release(int id)
     const auto grab = grabs_.find(id);
     if (grab == grabs_.end())
         return;
-    run("unbindsym " + grab->second.combination);
+    unbind(grab->second);
     grabs_.erase(grab);
 }
 

@@ -27,7 +27,9 @@ private:
     struct Grab {
         QString combination;
         Pressed pressed;
+        bool bound;  // false once a reloaded configuration binds the combination itself
     };
+    void unbind(const Grab& grab);
     QString tagOf(int id) const;
     bool run(const QString& command);
     bool taken(const QString& combination);
