@@ -69,6 +69,7 @@ struct VirtualPointer::State {
     ~State();
     void askLogicalPlace(Output& o);
     bool dispatchUntil(const std::function<bool()>& done, int timeoutMs);
+    bool roundtrip();
     bool flush();
     bool sendButton(uint32_t state);
 };
@@ -218,6 +219,20 @@ bool VirtualPointer::State::dispatchUntil(const std::function<bool()>& done, int
     return true;
 }
 
+// What wl_display_roundtrip does, within a time: a compositor that takes the connection but
+// never answers does not hold the program up.
+bool VirtualPointer::State::roundtrip()
+{
+    bool answered = false;
+    static const wl_callback_listener listener = {
+        [](void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }};
+    wl_callback* callback = wl_display_sync(display);
+    wl_callback_add_listener(callback, &listener, &answered);
+    const bool done = dispatchUntil([&answered] { return answered; }, answerTimeoutMs);
+    wl_callback_destroy(callback);
+    return done;
+}
+
 // Sends what is buffered. A compositor that falls behind fills the socket; then this waits for
 // room, as writing on into a full buffer would end the connection.
 bool VirtualPointer::State::flush()
@@ -257,8 +272,7 @@ std::unique_ptr<VirtualPointer> VirtualPointer::open(QString* why)
     wl_registry_add_listener(s->registry, &registryListener, s.get());
     // The first round brings the globals, the second what the bound ones tell at once, the
     // third what the outputs' xdg halves tell.
-    if (wl_display_roundtrip(s->display) < 0 || wl_display_roundtrip(s->display) < 0
-        || wl_display_roundtrip(s->display) < 0) {
+    if (!s->roundtrip() || !s->roundtrip() || !s->roundtrip()) {
         *why = QStringLiteral("wlroots: the compositor did not answer");
         return nullptr;
     }
@@ -272,7 +286,7 @@ std::unique_ptr<VirtualPointer> VirtualPointer::open(QString* why)
     State* raw = s.get();
     const bool seatHasPointer = !s->seat || s->dispatchUntil([raw] { return raw->seatCapabilities & WL_SEAT_CAPABILITY_POINTER; },
                                                              answerTimeoutMs);
-    if (!seatHasPointer || wl_display_roundtrip(s->display) < 0) {
+    if (!seatHasPointer || !s->roundtrip()) {
         *why = QStringLiteral("wlroots: the seat did not take the virtual pointer");
         return nullptr;
     }
