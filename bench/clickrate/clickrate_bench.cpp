@@ -2,6 +2,7 @@
 // server's timestamps. Run it on an X display, e.g.
 //   scripts/xsession run -- build/clickrate_bench [seconds-per-run]
 #include "driver.h"
+#include "wlroots_clickrate.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -114,11 +115,18 @@ Figures measureXdotool(int intervalMs, int seconds)
     return f;
 }
 
+void printRow(const char* who, int intervalMs, const std::vector<ClickTarget::Event>& events, double cpuMs, double wallMs)
+{
+    print(who, intervalMs, figuresOf(events, cpuMs, wallMs));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 2 && std::string(argv[1]) == onSwayFlag)
+        return measureOnSway(atoi(argv[2]), printRow, processCpuMs);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     std::printf("click rate, %d s per run; gaps between presses from X server timestamps (ms)\n", seconds);
     std::printf("%-13s %8s %7s %9s %7s %6s %6s %6s %10s %7s\n", "clicker", "interval", "clicks", "clicks/s",
@@ -127,5 +135,6 @@ int main(int argc, char** argv)
         print("zorvikpelvano", interval, measureProgram(interval, seconds));
         print("xdotool", interval, measureXdotool(interval, seconds));
     }
+    runOnSway(argv[0], seconds);
     return 0;
 }

@@ -1,0 +1,38 @@
+#pragma once
+// A virtual pointer device on a wlroots compositor (sway, Hyprland, river, labwc, ...), on a
+// Wayland connection of its own so that clicks never wait behind the toolkit's traffic.
+// Everything here runs on one thread, the caller's.
+
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+class VirtualPointer {
+public:
+    // Connects to $WAYLAND_DISPLAY and creates the pointer; null, with *why set, when there is
+    // no compositor or it offers no virtual pointers. Returns once the seat has the pointer,
+    // so that the first click is not lost.
+    static std::unique_ptr<VirtualPointer> open(QString* why);
+    ~VirtualPointer();
+    VirtualPointer(const VirtualPointer&) = delete;
+    VirtualPointer& operator=(const VirtualPointer&) = delete;
+
+    // Each returns false when the connection is gone.
+    bool leftClick();
+    bool moveTo(int x, int y);
+    // Reads and handles what the compositor sent, without waiting; for a caller that watches
+    // fd() for reading.
+    bool readEvents();
+    int fd() const;
+    bool alive() const;
+
+    // The outputs' layout in the compositor's logical pixels; empty before any output shows.
+    QRect layout() const;
+
+    struct State;
+
+private:
+    explicit VirtualPointer(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};

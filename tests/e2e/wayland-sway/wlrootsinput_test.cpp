@@ -1,0 +1,87 @@
+// The wlroots backend itself on the session's sway: its first click after opening arrives, it
+// knows the output, never claims to know the cursor, and a compositor that goes away is told
+// once, without a crash.
+#include "driver.h"
+#include "pressprinter.h"
+#include "wlrootsinput.h"
+
+#include "../factories.h"
+
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+std::unique_ptr<InputBackend> openBackend()
+{
+    QString why;
+    auto backend = openWlrootsInput(&why);
+    EXPECT_TRUE(backend) << why.toStdString();
+    return backend;
+}
+
+}  // namespace
+
+// A new virtual pointer's events are dropped until the seat has it: opening waits for that.
+TEST(WlrootsInput, TheFirstClickAfterOpeningArrives)
+{
+    PressPrinter target;
+    ASSERT_TRUE(target.waitReady());
+    for (int round = 0; round < 5; ++round) {
+        auto backend = openBackend();
+        ASSERT_TRUE(backend);
+        const int before = target.count('P');
+        backend->setCursorPos({200 + round, 300});
+        backend->leftClick();
+        EXPECT_TRUE(waitUntil([&] { return target.count('P') == before + 1; }, 10000)) << "round " << round;
+        const auto& lines = target.lines();
+        const auto press = std::find_if(lines.rbegin(), lines.rend(), [](const auto& l) { return l.kind == 'P'; });
+        ASSERT_NE(press, lines.rend());
+        EXPECT_EQ(press->x, 200 + round);
+        EXPECT_EQ(press->y, 300);
+    }
+}
+
+TEST(WlrootsInput, KnowsTheOutputButNeverTheCursor)
+{
+    auto backend = openBackend();
+    ASSERT_TRUE(backend);
+    EXPECT_EQ(backend->screenWidth(), 1280);
+    EXPECT_EQ(backend->screenHeight(), 800);
+    backend->setCursorPos({10, 10});
+    EXPECT_EQ(backend->knownCursorPos(), std::nullopt) << "no protocol tells it: a point would be made up";
+    EXPECT_GE(backend->mouseButtonCount(), 0);
+}
+
+// Ends the session's sway: run on a session of its own.
+TEST(WlrootsInputLost, ACompositorThatGoesAwayIsToldOnceAndRenewAsksAgain)
+{
+    auto backend = openBackend();
+    ASSERT_TRUE(backend);
+    QStringList told;
+    backend->onLost([&](const QString& why) { told << why; });
+    backend->leftClick();
+    QProcess::execute("swaymsg", {"-q", "exit"});
+    // Clicks go on meanwhile, as the clicking timer would send them.
+    const bool noticed = waitUntil([&] {
+        backend->leftClick();
+        backend->setCursorPos({5, 5});
+        QTest::qWait(10);
+        return !told.isEmpty();
+    }, 20000);
+    ASSERT_TRUE(noticed) << "the loss was never told";
+    for (int i = 0; i < 20; ++i) {
+        backend->leftClick();
+        QTest::qWait(5);
+    }
+    EXPECT_EQ(told.size(), 1) << "told more than once";
+    EXPECT_EQ(told.value(0), QString::fromUtf8("桌面断开了连接，本程序无法再点击或移动鼠标。"));
+
+    // The next start of clicking asks again; with the compositor still gone it is told again,
+    // so that the clicking it started stops.
+    backend->renew();
+    EXPECT_TRUE(waitUntil([&] { QTest::qWait(10); return told.size() == 2; }, 10000));
+}
