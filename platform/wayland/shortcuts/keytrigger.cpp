@@ -1,0 +1,32 @@
+#include "keytrigger.h"
+
+#include "eventargs.h"
+#include "virtualkeys.h"
+
+#include <Qt>
+
+#include <utility>
+
+int qtCombinationOf(int virtualKey, int modifiers)
+{
+    const int key = qtKeyFromVirtualKey(virtualKey);
+    if (key == 0)
+        return 0;
+    const Qt::KeyboardModifiers held = (modifiers & 1 ? Qt::AltModifier : Qt::NoModifier)
+                                     | (modifiers & 2 ? Qt::ControlModifier : Qt::NoModifier)
+                                     | (modifiers & 4 ? Qt::ShiftModifier : Qt::NoModifier)
+                                     | (modifiers & 8 ? Qt::MetaModifier : Qt::NoModifier);
+    return key | int(held.toInt());
+}
+
+QString portalTriggerOf(int virtualKey, int modifiers)
+{
+    const KeySymbol symbol = keySymbolOf(virtualKey);
+    if (!symbol.name)
+        return {};
+    QString trigger;
+    for (const auto& [bit, name] : {std::pair{2, "CTRL+"}, std::pair{1, "ALT+"}, std::pair{4, "SHIFT+"}, std::pair{8, "LOGO+"}})
+        if (modifiers & bit)
+            trigger += QLatin1String(name);
+    return trigger + QLatin1String(symbol.name);
+}
