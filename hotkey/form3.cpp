@@ -51,9 +51,10 @@ void Form3::addReachNote()
     reachNote_->setCaption(
         "注意：此桌面只把在 X11 窗口中按下的键交给本程序，其他窗口有焦点时热键无效。"
         "如需在任何窗口中使用，请在桌面的快捷键设置中添加自定义快捷键，命令为：\n"
-        "zorvikpelvano --start（开始点击）\n"
-        "zorvikpelvano --stop（停止点击/解锁）\n"
-        "zorvikpelvano --lock X Y（锁定到坐标 X Y）");
+        "开始：zorvikpelvano --start\n"
+        "停止：zorvikpelvano --stop\n"
+        "锁定：zorvikpelvano --lock X Y\n"
+        "（X Y 为要锁定的屏幕坐标）");
     const int height = reachNote_->heightForWidth(reachNote_->width());
     reachNote_->resize(reachNote_->width(), height);
     setClientSizeTwips(3495, 3435 + (height + 8) * 15);
