@@ -130,6 +130,8 @@ int PortalHotKeys::grab(int virtualKey, int modifiers, Pressed pressed)
                                  bindTimeoutMs, &why);
     const auto answer = bound ? qdbus_cast<QList<PortalShortcut>>(bound->value(QStringLiteral("shortcuts"))) : QList<PortalShortcut>{};
     if (!portalBoundShortcut(answer, shortcutId)) {
+        std::fprintf(stderr, "zorvikpelvano: the desktop bound %s to no key%s%s\n", qPrintable(trigger),
+                     why.isEmpty() ? "" : ": ", qPrintable(why));
         closeSession(session);
         return 0;
     }
@@ -144,7 +146,14 @@ QString PortalHotKeys::openSession(int id, QString* why)
     const auto created = create.call(shortcutsInterface, QStringLiteral("CreateSession"),
                                      {QVariantMap{{QStringLiteral("session_handle_token"), QStringLiteral("zorvikpelvano_hotkey_%1").arg(id)}}},
                                      sessionTimeoutMs, why);
-    return created ? created->value(QStringLiteral("session_handle")).value<QDBusObjectPath>().path() : QString();
+    if (!created)
+        return {};
+    // Portals give the handle as a string (older ones) or as an object path.
+    const QVariant handle = created->value(QStringLiteral("session_handle"));
+    const QString session = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
+    if (session.isEmpty())
+        *why = QStringLiteral("CreateSession: the answer names no session");
+    return session;
 }
 
 void PortalHotKeys::closeSession(const QString& session)

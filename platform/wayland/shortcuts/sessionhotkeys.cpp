@@ -9,6 +9,11 @@
 
 std::unique_ptr<HotKeyBackend> openSessionHotKeys(QString* why)
 {
+    // ZORVIKPELVANO_HOTKEYS=portal asks the portal first, also on KDE (for tests).
+    if (qEnvironmentVariable("ZORVIKPELVANO_HOTKEYS") == QLatin1String("portal")) {
+        if (auto portal = PortalHotKeys::open(why))
+            return portal;
+    }
     QString kdeWhy;
     if (auto kde = KGlobalAccelHotKeys::open(&kdeWhy))
         return kde;

@@ -31,7 +31,7 @@ constexpr const char* DialogTitle = "热键设置";
 // Linux input key codes, as the portal's keyboard takes them.
 constexpr int KeyLeftCtrl = 29, KeyA = 30, KeyF5 = 63, KeyF6 = 64, KeyF8 = 66;
 // Qt's codes, as KDE's shortcut service takes them.
-constexpr int QtCtrlF8 = 0x04000000 | 0x01000037;
+constexpr int QtCtrlF11 = 0x04000000 | 0x0100003A, QtCtrlF8 = 0x04000000 | 0x01000037;
 
 QString supportTool(const char* name) { return QCoreApplication::applicationDirPath() + "/" + name; }
 
@@ -116,10 +116,12 @@ void releaseAsAnotherProgram()
 
 class WaylandHotKeyE2E : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
+    void start(const QProcessEnvironment& more = {})
     {
         ASSERT_TRUE(lockDir.isValid() && configDir.isValid());
-        QProcessEnvironment extra;
+        program.reset();
+        QProcessEnvironment extra = more;
         extra.insert("XDG_CONFIG_HOME", configDir.path());
         extra.insert("QT_QPA_PLATFORM", "xcb");  // the program's windows live on XWayland
         program = std::make_unique<Program>(lockDir.path(), programPath(), extra);
@@ -222,6 +224,20 @@ TEST_F(WaylandHotKeyE2E, ACombinationTheDesktopGaveElsewhereIsRefusedAndARelease
     ASSERT_TRUE(waitUntil([] { return !freeForAnotherProgram(QtCtrlF8); }, 5000)) << "the program took no grab";
     mark(0);
     EXPECT_TRUE(waitUntil([] { return freeForAnotherProgram(QtCtrlF8); }, 5000)) << "clearing the mark kept the key";
+}
+
+// The portal's global shortcuts, asked first: Debian 12's KDE portal (the only one there that
+// offers them) binds nothing without the user's visit to the system settings and answers
+// with an empty list, which the dialog shows as a refusal, without hanging.
+TEST_F(WaylandHotKeyE2E, ThePortalsEmptyAnswerIsARefusal)
+{
+    QProcessEnvironment portalFirst;
+    portalFirst.insert("ZORVIKPELVANO_HOTKEYS", "portal");
+    ASSERT_NO_FATAL_FAILURE(start(portalFirst));
+    capture(0, "ctrl+F11");
+    mark(0);
+    expectErrorBox();
+    EXPECT_TRUE(freeForAnotherProgram(QtCtrlF11)) << "the key went to the program's component after all";
 }
 
 int main(int argc, char** argv)
