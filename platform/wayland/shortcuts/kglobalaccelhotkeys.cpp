@@ -3,6 +3,7 @@
 #include "keytrigger.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -54,6 +55,21 @@ void forget(int combination)
     call(QStringLiteral("unregister"), {component, actionIdOf(combination).at(1)});
 }
 
+// A run that ended without releasing (killed, or the bus gone first) left its keys with the
+// service, which keeps them from every other program; only one copy runs per session, so
+// whatever the component holds now is stale.
+void forgetWhatAFormerRunLeft()
+{
+    const QDBusMessage reply = call(QStringLiteral("allActionsForComponent"), {QStringList{component}});
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return;
+    const auto actions = qdbus_cast<QList<QStringList>>(reply.arguments().value(0));
+    for (const QStringList& actionId : actions) {
+        call(QStringLiteral("setShortcut"), {actionId, QVariant::fromValue(QList<int>{}), setPresent | noAutoloading});
+        call(QStringLiteral("unregister"), {component, actionId.value(1)});
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<KGlobalAccelHotKeys> KGlobalAccelHotKeys::open(QString* why)
@@ -63,6 +79,7 @@ std::unique_ptr<KGlobalAccelHotKeys> KGlobalAccelHotKeys::open(QString* why)
         *why = QStringLiteral("KDE's shortcut service (org.kde.kglobalaccel) is not on the session bus");
         return nullptr;
     }
+    forgetWhatAFormerRunLeft();
     std::unique_ptr<KGlobalAccelHotKeys> hotKeys(new KGlobalAccelHotKeys);
     bus.connect(service, componentPath, QStringLiteral("org.kde.kglobalaccel.Component"),
                 QStringLiteral("globalShortcutPressed"), hotKeys.get(),

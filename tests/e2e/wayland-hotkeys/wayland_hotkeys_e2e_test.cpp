@@ -203,6 +203,7 @@ TEST_F(WaylandHotKeyE2E, HotKeysSetInTheDialogFireWhileANativeWaylandWindowHasTh
 }
 
 // KWin keeps Ctrl+F7 for itself; Ctrl+F8 is taken by a client of the tests as another program.
+// (Program's destructor kills the program: it releases nothing on its way out.)
 TEST_F(WaylandHotKeyE2E, ACombinationTheDesktopGaveElsewhereIsRefusedAndAReleasedOneIsFree)
 {
     capture(2, "ctrl+F7");
@@ -224,6 +225,12 @@ TEST_F(WaylandHotKeyE2E, ACombinationTheDesktopGaveElsewhereIsRefusedAndARelease
     ASSERT_TRUE(waitUntil([] { return !freeForAnotherProgram(QtCtrlF8); }, 5000)) << "the program took no grab";
     mark(0);
     EXPECT_TRUE(waitUntil([] { return freeForAnotherProgram(QtCtrlF8); }, 5000)) << "clearing the mark kept the key";
+
+    // A run killed while holding the key leaves it with the service; the next run gives it back.
+    mark(0);
+    ASSERT_TRUE(waitUntil([] { return !freeForAnotherProgram(QtCtrlF8); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_TRUE(freeForAnotherProgram(QtCtrlF8)) << "the next run kept what a killed one left";
 }
 
 // The portal's global shortcuts, asked first: Debian 12's KDE portal (the only one there that
