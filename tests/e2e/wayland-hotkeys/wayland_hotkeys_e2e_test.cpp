@@ -26,6 +26,7 @@ struct Row {
     int mark[2];
 };
 constexpr Row Rows[] = {{{76, 52}, {144, 52}}, {{76, 116}, {144, 120}}, {{76, 172}, {144, 172}}};
+constexpr int SaveButton[] = {116, 208};
 constexpr const char* DialogTitle = "热键设置";
 
 // Linux input key codes, as the portal's keyboard takes them.
@@ -126,16 +127,23 @@ protected:
         extra.insert("QT_QPA_PLATFORM", "xcb");  // the program's windows live on XWayland
         program = std::make_unique<Program>(lockDir.path(), programPath(), extra);
         ASSERT_TRUE(program->waitForMainWindow()) << "the main window did not appear";
-        // Where clicks reach only X11 windows the program says so once, as it starts.
-        if (waitForWindow("提示", 3000) != 0) {
-            pressKey("Return");
-            ASSERT_TRUE(windowGone("提示"));
-        }
-        program->typeInto(IntervalBox[0], IntervalBox[1], "10");
-        program->click(HotKeyLink[0], HotKeyLink[1]);
-        dialog = waitForWindow(DialogTitle);
-        ASSERT_NE(dialog, 0u) << "the hot-key dialog did not appear";
+        ASSERT_NE(dialog = openDialog(), 0u) << "the hot-key dialog did not appear";
         QThread::msleep(200);
+    }
+    // Where clicks reach only X11 windows the program says so once, in a message box, as it
+    // starts; the link does nothing until that box is gone.
+    qulonglong openDialog()
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            if (waitForWindow("提示", 200) != 0) {
+                pressKey("Return");
+                windowGone("提示");
+            }
+            program->click(HotKeyLink[0], HotKeyLink[1]);
+            if (const qulonglong window = waitForWindow(DialogTitle, 2000))
+                return window;
+        }
+        return 0;
     }
     // Presses the combination into a row's box, as the X11 window it is.
     void capture(int row, const QString& combination)
@@ -181,6 +189,12 @@ protected:
 
 TEST_F(WaylandHotKeyE2E, HotKeysSetInTheDialogFireWhileANativeWaylandWindowHasTheFocus)
 {
+    // The interval goes into the main window with the dialog out of the way.
+    clickInWindow(dialog, SaveButton[0], SaveButton[1]);
+    ASSERT_TRUE(windowGone(DialogTitle));
+    program->typeInto(IntervalBox[0], IntervalBox[1], "10");
+    ASSERT_NE(dialog = openDialog(), 0u);
+    QThread::msleep(200);
     capture(0, "ctrl+F5");
     capture(1, "ctrl+F6");
     mark(0);
