@@ -1,5 +1,5 @@
-// The desktop's best hot keys in a Wayland session: KDE's shortcut service, else the desktop
-// portal's global shortcuts, else sway's own key bindings.
+// The desktop's best hot keys in a Wayland session: KDE's shortcut service, else sway's own
+// key bindings under sway, else the desktop portal's global shortcuts.
 #include "../factories.h"
 
 #include "kglobalaccelhotkeys.h"
@@ -14,14 +14,21 @@ std::unique_ptr<HotKeyBackend> openSessionHotKeys(QString* why)
         if (auto portal = PortalHotKeys::open(why))
             return portal;
     }
-    QString kdeWhy;
-    if (auto kde = KGlobalAccelHotKeys::open(&kdeWhy))
+    QStringList reasons;
+    QString reason;
+    if (auto kde = KGlobalAccelHotKeys::open(&reason))
         return kde;
-    QString portalWhy;
-    if (auto portal = PortalHotKeys::open(&portalWhy))
+    reasons << reason;
+    // sway's own bindings first there: its portal offers no shortcuts, and asking the bus
+    // for one may start it.
+    if (!qEnvironmentVariableIsEmpty("SWAYSOCK")) {
+        if (auto sway = openSwayHotKeys(&reason))
+            return sway;
+        reasons << reason;
+    }
+    if (auto portal = PortalHotKeys::open(&reason))
         return portal;
-    if (!qEnvironmentVariableIsEmpty("SWAYSOCK"))
-        return openSwayHotKeys(why);
-    *why = QStringLiteral("this desktop offers programs no global hot keys (%1; %2)").arg(kdeWhy, portalWhy);
+    reasons << reason;
+    *why = QStringLiteral("this desktop offers programs no global hot keys (%1)").arg(reasons.join(QStringLiteral("; ")));
     return nullptr;
 }
