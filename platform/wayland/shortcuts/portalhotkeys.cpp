@@ -117,7 +117,7 @@ int PortalHotKeys::grab(int virtualKey, int modifiers, Pressed pressed)
     if (trigger.isEmpty() || ours)
         return 0;
     QString why;
-    const QString session = openSession(nextId_, &why);
+    const QString session = openSession(&why);
     if (session.isEmpty()) {
         std::fprintf(stderr, "zorvikpelvano: the portal did not open a shortcut session: %s\n", qPrintable(why));
         return 0;
@@ -140,11 +140,11 @@ int PortalHotKeys::grab(int virtualKey, int modifiers, Pressed pressed)
     return id;
 }
 
-QString PortalHotKeys::openSession(int id, QString* why)
+QString PortalHotKeys::openSession(QString* why)
 {
     PortalRequest create(uniqueToken("create"));
     const auto created = create.call(shortcutsInterface, QStringLiteral("CreateSession"),
-                                     {QVariantMap{{QStringLiteral("session_handle_token"), QStringLiteral("zorvikpelvano_hotkey_%1").arg(id)}}},
+                                     {QVariantMap{{QStringLiteral("session_handle_token"), uniqueToken("hotkey")}}},
                                      sessionTimeoutMs, why);
     if (!created)
         return {};

@@ -50,7 +50,7 @@ private:
         QString session;  // object path
         Pressed pressed;
     };
-    QString openSession(int id, QString* why);
+    QString openSession(QString* why);
     void closeSession(const QString& session);
 
     std::map<int, Grab> grabs_;
