@@ -95,6 +95,15 @@ int qtKeyFromVirtualKey(int virtualKey)
     return row == std::end(keyTable) ? 0 : row->first;
 }
 
+int shiftedQtKeyFromVirtualKey(int virtualKey)
+{
+    // The shifted character is the last row of the code (the only one for the digits).
+    const auto row = std::find_if(std::rbegin(keyTable), std::rend(keyTable),
+                                  [virtualKey](const KeyRow& r) { return r.second == virtualKey; });
+    const bool printable = row != std::rend(keyTable) && row->first > Qt::Key_Space && row->first <= Qt::Key_AsciiTilde;
+    return printable && row->first != qtKeyFromVirtualKey(virtualKey) ? row->first : 0;
+}
+
 int virtualKeyFromQt(const QKeyEvent* event)
 {
     if (event->nativeScanCode() == key102NativeScanCode)

@@ -9,9 +9,15 @@
 
 int qtCombinationOf(int virtualKey, int modifiers)
 {
-    const int key = qtKeyFromVirtualKey(virtualKey);
+    int key = qtKeyFromVirtualKey(virtualKey);
     if (key == 0)
         return 0;
+    // KWin matches a key that Shift turns into another character by that character, Shift
+    // left out: Ctrl+Shift+1 is Ctrl+!.
+    if (const int shifted = shiftedQtKeyFromVirtualKey(virtualKey); shifted && (modifiers & 4)) {
+        key = shifted;
+        modifiers &= ~4;
+    }
     const Qt::KeyboardModifiers held = (modifiers & 1 ? Qt::AltModifier : Qt::NoModifier)
                                      | (modifiers & 2 ? Qt::ControlModifier : Qt::NoModifier)
                                      | (modifiers & 4 ? Qt::ShiftModifier : Qt::NoModifier)

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// The Qt key combination (key | modifiers) that KDE's shortcut service stores; 0 when the
-// code has no key.
+// The Qt key combination (key | modifiers) that KDE's shortcut service stores, in the form
+// KWin matches presses against (Ctrl+Shift+1 is Ctrl+!); 0 when the code has no key.
 int qtCombinationOf(int virtualKey, int modifiers);
 
 // The trigger text of the desktop portal's shortcut syntax, modifiers first: "CTRL+SHIFT+a",

@@ -30,7 +30,7 @@ constexpr int SaveButton[] = {116, 208};
 constexpr const char* DialogTitle = "热键设置";
 
 // Linux input key codes, as the portal's keyboard takes them.
-constexpr int KeyLeftCtrl = 29, KeyA = 30, KeyF5 = 63, KeyF6 = 64, KeyF8 = 66;
+constexpr int KeyLeftCtrl = 29, KeyLeftShift = 42, Key1 = 2, KeyA = 30, KeyF5 = 63;
 // Qt's codes, as KDE's shortcut service takes them.
 constexpr int QtCtrlF11 = 0x04000000 | 0x0100003A, QtCtrlF8 = 0x04000000 | 0x01000037;
 
@@ -196,7 +196,7 @@ TEST_F(WaylandHotKeyE2E, HotKeysSetInTheDialogFireWhileANativeWaylandWindowHasTh
     ASSERT_NE(dialog = openDialog(), 0u);
     QThread::msleep(200);
     capture(0, "ctrl+F5");
-    capture(1, "ctrl+F6");
+    capture(1, "ctrl+shift+1");  // KWin matches it as Ctrl+!
     mark(0);
     mark(1);
 
@@ -213,7 +213,7 @@ TEST_F(WaylandHotKeyE2E, HotKeysSetInTheDialogFireWhileANativeWaylandWindowHasTh
     movePointer(1200, 700);  // the clicks to come land on no window of the program's own
 
     EXPECT_TRUE(pressUntilClicking(keyboard, {KeyLeftCtrl, KeyF5}, true)) << "the start hot key did not start clicking";
-    EXPECT_TRUE(pressUntilClicking(keyboard, {KeyLeftCtrl, KeyF6}, false)) << "the stop hot key did not stop clicking";
+    EXPECT_TRUE(pressUntilClicking(keyboard, {KeyLeftCtrl, KeyLeftShift, Key1}, false)) << "the stop hot key did not stop clicking";
 }
 
 // KWin keeps Ctrl+F7 for itself; Ctrl+F8 is taken by a client of the tests as another program.

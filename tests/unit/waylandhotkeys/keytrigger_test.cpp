@@ -24,8 +24,17 @@ const Case cases[] = {
     {0x74, Ctrl | Alt, combined(Qt::ControlModifier | Qt::AltModifier, Qt::Key_F5), "CTRL+ALT+F5"},
     {0x7B, Shift, combined(Qt::ShiftModifier, Qt::Key_F12), "SHIFT+F12"},
     {0x87, 0, combined(Qt::NoModifier, Qt::Key_F24), "F24"},
-    // A digit with Shift stays the digit key, not the character it types.
-    {'7', Shift, combined(Qt::ShiftModifier, Qt::Key_7), "SHIFT+7"},
+    // With Shift, KDE's service wants the character the key then types, Shift left out;
+    // the portal's syntax keeps the key and Shift.
+    {'7', Shift, combined(Qt::NoModifier, Qt::Key_Ampersand), "SHIFT+7"},
+    {'0', Ctrl | Shift, combined(Qt::ControlModifier, Qt::Key_ParenRight), "CTRL+SHIFT+0"},
+    {0xBB, Ctrl | Shift, combined(Qt::ControlModifier, Qt::Key_Plus), "CTRL+SHIFT+equal"},
+    {0xDE, Shift, combined(Qt::NoModifier, Qt::Key_QuoteDbl), "SHIFT+apostrophe"},
+    // Keys whose shifted form is no other character keep Shift.
+    {'A', Ctrl | Shift, combined(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_A), "CTRL+SHIFT+a"},
+    {0x74, Shift, combined(Qt::ShiftModifier, Qt::Key_F5), "SHIFT+F5"},
+    {0x09, Shift, combined(Qt::ShiftModifier, Qt::Key_Tab), "SHIFT+Tab"},
+    {0x6B, Shift, combined(Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus), "SHIFT+KP_Add"},
     // Punctuation: the plain key of the pair.
     {0xBB, Ctrl, combined(Qt::ControlModifier, Qt::Key_Equal), "CTRL+equal"},
     {0xBA, 0, combined(Qt::NoModifier, Qt::Key_Semicolon), "semicolon"},
