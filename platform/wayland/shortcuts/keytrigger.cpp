@@ -9,7 +9,8 @@
 
 int qtCombinationOf(int virtualKey, int modifiers)
 {
-    int key = qtKeyFromVirtualKey(virtualKey);
+    // KWin matches the keypad's keys without the keypad modifier (keypad + is Ctrl++).
+    int key = qtKeyFromVirtualKey(virtualKey) & ~int(Qt::KeypadModifier);
     if (key == 0)
         return 0;
     // KWin matches a key that Shift turns into another character by that character, Shift

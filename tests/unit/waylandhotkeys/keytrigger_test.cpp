@@ -34,15 +34,15 @@ const Case cases[] = {
     {'A', Ctrl | Shift, combined(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_A), "CTRL+SHIFT+a"},
     {0x74, Shift, combined(Qt::ShiftModifier, Qt::Key_F5), "SHIFT+F5"},
     {0x09, Shift, combined(Qt::ShiftModifier, Qt::Key_Tab), "SHIFT+Tab"},
-    {0x6B, Shift, combined(Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus), "SHIFT+KP_Add"},
+    {0x6B, Shift, combined(Qt::ShiftModifier, Qt::Key_Plus), "SHIFT+KP_Add"},
     // Punctuation: the plain key of the pair.
     {0xBB, Ctrl, combined(Qt::ControlModifier, Qt::Key_Equal), "CTRL+equal"},
     {0xBA, 0, combined(Qt::NoModifier, Qt::Key_Semicolon), "semicolon"},
     {0xC0, Alt, combined(Qt::AltModifier, Qt::Key_QuoteLeft), "ALT+grave"},
     {0xDE, 0, combined(Qt::NoModifier, Qt::Key_Apostrophe), "apostrophe"},
-    // The keypad keeps its own keys.
-    {0x6B, Win, combined(Qt::MetaModifier | Qt::KeypadModifier, Qt::Key_Plus), "LOGO+KP_Add"},
-    {0x60, 0, combined(Qt::KeypadModifier, Qt::Key_0), "KP_0"},
+    // The keypad keeps its own keys in the portal's syntax; KWin knows them by the character.
+    {0x6B, Win, combined(Qt::MetaModifier, Qt::Key_Plus), "LOGO+KP_Add"},
+    {0x60, 0, combined(Qt::NoModifier, Qt::Key_0), "KP_0"},
     {0x0D, 0, combined(Qt::NoModifier, Qt::Key_Return), "Return"},
     {0x20, Ctrl, combined(Qt::ControlModifier, Qt::Key_Space), "CTRL+space"},
     {0x21, 0, combined(Qt::NoModifier, Qt::Key_PageUp), "Prior"},
