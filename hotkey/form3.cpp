@@ -3,6 +3,7 @@
 #include "checkbox.h"
 #include "form1.h"
 #include "formdata.h"
+#include "hotkeys.h"
 #include "lumobutton.h"
 #include "messagebox.h"
 #include "rkhotkey.h"
@@ -34,6 +35,29 @@ Form3::Form3()
     setPlaceTwips(9045, 5295);
     createControls();
     bindEvents();
+    addReachNote();
+}
+
+// Under a Wayland desktop that gives programs no global keys, the grabs see only keys typed
+// into X11 windows: the dialog says so below its controls, and how to bind the desktop's own
+// shortcuts to the command line instead.
+void Form3::addReachNote()
+{
+    const HotKeyBackend* hotKeys = desktopHotKeys();
+    if (!hotKeys || hotKeys->reachesEveryWindow())
+        return;
+    reachNote_ = placed("ReachNote", new Label(QString(), this), 240, 3435, 3015, 0);
+    reachNote_->setWordWrap(true);
+    reachNote_->setCaption(
+        "注意：此桌面只把在 X11 窗口中按下的键交给本程序，其他窗口有焦点时热键无效。"
+        "如需在任何窗口中使用，请在桌面的快捷键设置中添加自定义快捷键，命令为：\n"
+        "开始：zorvikpelvano --start\n"
+        "停止：zorvikpelvano --stop\n"
+        "锁定：zorvikpelvano --lock X Y\n"
+        "（X Y 为要锁定的屏幕坐标）");
+    const int height = reachNote_->heightForWidth(reachNote_->width());
+    reachNote_->resize(reachNote_->width(), height);
+    setClientSizeTwips(3495, 3435 + (height + 8) * 15);
 }
 
 void Form3::createControls()

@@ -38,6 +38,9 @@ protected:
 private:
     void createControls();
     void bindEvents();
+    void addReachNote();
+
+    Label* reachNote_ = nullptr;  // only where the hot keys cannot reach every window
 };
 
 // Lets the main window's "设置热键" open the dialog and its unload unload it.

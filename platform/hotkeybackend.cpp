@@ -1,4 +1,6 @@
 #include "hotkeys.h"
+#include "inputchoice.h"
+#include "waylandplugin.h"
 #include "x11/x11hotkeys.h"
 
 namespace {
@@ -21,7 +23,12 @@ HotKeyBackend* desktopHotKeys()
     Slot& s = slot();
     if (!s.tried) {
         s.tried = true;
-        s.backend = X11HotKeys::create();
+        // A Wayland session's own shortcut service reaches every window; the X11 grabs
+        // through XWayland only the X11 ones.
+        if (currentSessionFacts().wayland)
+            s.backend = waylandplugin::createHotKeys();
+        if (!s.backend)
+            s.backend = X11HotKeys::create();
     }
     return s.backend.get();
 }

@@ -16,6 +16,9 @@ public:
     virtual int grab(int virtualKey, int modifiers, Pressed pressed) = 0;
     // Releases a grab; an unknown id does nothing.
     virtual void release(int id) = 0;
+    // False when presses reach the grabs only from some windows: X11 grabs under a Wayland
+    // session see only keys typed into other X11 windows.
+    virtual bool reachesEveryWindow() const { return true; }
 };
 
 // The desktop's hot keys, made on first use; null without a desktop that offers them.

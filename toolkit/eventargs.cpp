@@ -81,6 +81,29 @@ int virtualKeyFromQtKey(int key)
     return lookUp(keyTable, key);
 }
 
+int qtKeyFromVirtualKey(int virtualKey)
+{
+    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+        return virtualKey;
+    if (virtualKey >= 0x70 && virtualKey <= 0x87)
+        return Qt::Key_F1 + (virtualKey - 0x70);
+    // Each table lists the plain key before the shifted ones that share its code.
+    const auto findCode = [virtualKey](const KeyRow& r) { return r.second == virtualKey; };
+    if (const auto row = std::find_if(std::begin(keypadTable), std::end(keypadTable), findCode); row != std::end(keypadTable))
+        return row->first | Qt::KeypadModifier;
+    const auto row = std::find_if(std::begin(keyTable), std::end(keyTable), findCode);
+    return row == std::end(keyTable) ? 0 : row->first;
+}
+
+int shiftedQtKeyFromVirtualKey(int virtualKey)
+{
+    // The shifted character is the last row of the code (the only one for the digits).
+    const auto row = std::find_if(std::rbegin(keyTable), std::rend(keyTable),
+                                  [virtualKey](const KeyRow& r) { return r.second == virtualKey; });
+    const bool printable = row != std::rend(keyTable) && row->first > Qt::Key_Space && row->first <= Qt::Key_AsciiTilde;
+    return printable && row->first != qtKeyFromVirtualKey(virtualKey) ? row->first : 0;
+}
+
 int virtualKeyFromQt(const QKeyEvent* event)
 {
     if (event->nativeScanCode() == key102NativeScanCode)

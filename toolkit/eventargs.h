@@ -11,6 +11,12 @@ class QKeyEvent;
 int virtualKeyFromQt(const QKeyEvent* event);
 // The virtual-key code of a Qt key (0 when the key has none).
 int virtualKeyFromQtKey(int qtKey);
+// The Qt key of a virtual-key code, the unshifted one where several type it, with the
+// keypad modifier for the keypad's keys; 0 when the code has none.
+int qtKeyFromVirtualKey(int virtualKey);
+// The character a US keyboard types for the code with Shift held, as a Qt key, where that is
+// another printable character than the plain key's ("!" for the 1 key); 0 otherwise.
+int shiftedQtKeyFromVirtualKey(int virtualKey);
 // Shift 1, Ctrl 2, Alt 4.
 int shiftMaskFromQt(Qt::KeyboardModifiers modifiers);
 // Left 1, right 2, middle 4.

@@ -1,5 +1,8 @@
 #include "x11hotkeys.h"
 
+#include "inputchoice.h"
+#include "virtualkeys.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -14,42 +17,12 @@
 
 namespace {
 
-// A US keyboard's key for each virtual-key code outside the letter, digit and
-// function-key runs.
-struct KeyRow {
-    int virtualKey;
-    xcb_keysym_t keysym;
-};
-constexpr KeyRow keysymTable[] = {
-    {0x08, XK_BackSpace}, {0x09, XK_Tab}, {0x0C, XK_KP_Begin}, {0x0D, XK_Return},
-    {0x10, XK_Shift_L}, {0x11, XK_Control_L}, {0x12, XK_Alt_L}, {0x13, XK_Pause},
-    {0x14, XK_Caps_Lock}, {0x1B, XK_Escape}, {0x20, XK_space}, {0x21, XK_Prior}, {0x22, XK_Next},
-    {0x23, XK_End}, {0x24, XK_Home}, {0x25, XK_Left}, {0x26, XK_Up}, {0x27, XK_Right},
-    {0x28, XK_Down}, {0x2C, XK_Print}, {0x2D, XK_Insert}, {0x2E, XK_Delete}, {0x2F, XK_Help},
-    {0x5B, XK_Super_L}, {0x5C, XK_Super_R}, {0x5D, XK_Menu},
-    {0x60, XK_KP_0}, {0x61, XK_KP_1}, {0x62, XK_KP_2}, {0x63, XK_KP_3}, {0x64, XK_KP_4},
-    {0x65, XK_KP_5}, {0x66, XK_KP_6}, {0x67, XK_KP_7}, {0x68, XK_KP_8}, {0x69, XK_KP_9},
-    {0x6A, XK_KP_Multiply}, {0x6B, XK_KP_Add}, {0x6C, XK_KP_Separator}, {0x6D, XK_KP_Subtract},
-    {0x6E, XK_KP_Decimal}, {0x6F, XK_KP_Divide}, {0x90, XK_Num_Lock}, {0x91, XK_Scroll_Lock},
-    {0xBA, XK_semicolon}, {0xBB, XK_equal}, {0xBC, XK_comma}, {0xBD, XK_minus},
-    {0xBE, XK_period}, {0xBF, XK_slash}, {0xC0, XK_grave}, {0xDB, XK_bracketleft},
-    {0xDC, XK_backslash}, {0xDD, XK_bracketright}, {0xDE, XK_apostrophe},
-};
-
 // The extra key of 102/105-key keyboards has no keysym of its own on a US layout.
 constexpr xcb_keycode_t key102Keycode = 94;
 
 xcb_keysym_t keysymOf(int vk)
 {
-    if (vk >= 'A' && vk <= 'Z')
-        return XK_a + (vk - 'A');
-    if (vk >= '0' && vk <= '9')
-        return XK_0 + (vk - '0');
-    if (vk >= 0x70 && vk <= 0x87)
-        return XK_F1 + (vk - 0x70);
-    const auto row = std::find_if(std::begin(keysymTable), std::end(keysymTable),
-                                  [vk](const KeyRow& r) { return r.virtualKey == vk; });
-    return row == std::end(keysymTable) ? 0 : row->keysym;
+    return keySymbolOf(vk).keysym;
 }
 
 uint16_t modifierMaskOf(int windowsModifiers)
@@ -219,6 +192,12 @@ int X11HotKeys::grab(int virtualKey, int modifiers, Pressed pressed)
     const int id = state_->nextId++;
     state_->grabs.emplace(id, std::make_pair(c, std::move(pressed)));
     return id;
+}
+
+bool X11HotKeys::reachesEveryWindow() const
+{
+    // Through XWayland the compositor hands X11 clients only the keys typed into X11 windows.
+    return !currentSessionFacts().wayland;
 }
 
 void X11HotKeys::release(int id)

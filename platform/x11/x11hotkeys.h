@@ -16,6 +16,7 @@ public:
 
     int grab(int virtualKey, int modifiers, Pressed pressed) override;
     void release(int id) override;
+    bool reachesEveryWindow() const override;
 
 private:
     struct State;

@@ -2,6 +2,10 @@
 # screen cast, global shortcuts). Sourced by scripts/wlsession.
 start_desktop() {
   export XDG_CURRENT_DESKTOP=KDE
+  # KWin keeps its shortcuts (and every program's) in the configuration folder: a fresh one
+  # per session, so that no run sees what an earlier one left.
+  export XDG_CONFIG_HOME=$session_dir/config
+  mkdir -p "$XDG_CONFIG_HOME"
   # The packaged KWin carries a file capability this kind of container refuses to execute;
   # a plain copy runs.
   cp /usr/bin/kwin_wayland "$session_dir/kwin_wayland"

@@ -4,8 +4,10 @@
 //   P <time> <button> <x> <y>     press
 //   R <time> <button>             release
 //   M <x> <y>                     the pointer moved to a new point over the window
+//   K <time> <key>                a key press reached it (Qt key code, hexadecimal)
 // It prints "ready" once the compositor has shown it, and runs until it is killed.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -38,6 +40,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         std::printf("R %llu %d\n", (unsigned long long)e->timestamp(), buttonNumber(e->button()));
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        std::printf("K %llu %x\n", (unsigned long long)e->timestamp(), unsigned(e->key()));
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {

@@ -100,6 +100,32 @@ TEST_F(Form3Test, TheLinkShowsTheDialogWithEveryControlAtItsPlace)
     EXPECT_EQ(dialog->RKHotKey1->Font().family(), "宋体");
 }
 
+// Where the hot keys reach only X11 windows the dialog grows a note below its controls that
+// says so and names the commands to bind instead; elsewhere it has none.
+TEST_F(Form3Test, OnlyWhereTheHotKeysMissSomeWindowsDoesTheDialogCarryTheNote)
+{
+    ASSERT_NE(dialog, nullptr);
+    const QSize plain = dialog->size();
+    EXPECT_EQ(dialog->findChild<Label*>("ReachNote"), nullptr);
+    dialog->Unload();
+
+    hotKeys->everyWindow = false;
+    main->Label7->Click();
+    dialog = FormInstance<Form3>::ifLoaded();
+    ASSERT_NE(dialog, nullptr);
+    const auto* note = dialog->findChild<Label*>("ReachNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    for (const char* command : {"zorvikpelvano --start", "zorvikpelvano --stop", "zorvikpelvano --lock X Y"})
+        EXPECT_TRUE(note->Caption().contains(command)) << command;
+    EXPECT_TRUE(dialog->rect().contains(note->geometry())) << "cut off by the window's edge";
+    EXPECT_GE(note->geometry().top(), dialog->lumobutton1->geometry().bottom());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note's text is cut";
+    EXPECT_EQ(dialog->width(), plain.width());
+    EXPECT_GT(dialog->height(), plain.height());
+    EXPECT_EQ(dialog->lumobutton1->geometry(), QRect(80, 192, 73, 33));
+}
+
 TEST_F(Form3Test, MarkingARowGrabsItsHotKeyAndAPressRunsItsAction)
 {
     capture(dialog->RKHotKey1, Qt::Key_F5, Qt::ControlModifier);

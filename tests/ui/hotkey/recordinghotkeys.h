@@ -14,6 +14,7 @@ struct RecordingHotKeys : HotKeyBackend {
     std::map<int, std::pair<Combination, Pressed>> grabs;
     int calls = 0;
     int nextId = 1;
+    bool everyWindow = true;  // false: as X11 grabs under a Wayland desktop
 
     int grab(int virtualKey, int modifiers, Pressed pressed) override
     {
@@ -29,6 +30,7 @@ struct RecordingHotKeys : HotKeyBackend {
         ++calls;
         grabs.erase(id);
     }
+    bool reachesEveryWindow() const override { return everyWindow; }
     void press(Combination c)
     {
         for (auto& [id, grab] : grabs)

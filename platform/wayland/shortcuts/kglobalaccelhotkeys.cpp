@@ -1,0 +1,154 @@
+#include "kglobalaccelhotkeys.h"
+
+#include "keytrigger.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QKeySequence>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QString service = QStringLiteral("org.kde.kglobalaccel");
+const QString component = QStringLiteral("zorvikpelvano");
+// The service names a component's object after its unique name.
+const QString componentPath = QStringLiteral("/component/zorvikpelvano");
+
+// setShortcut's flags: the action is present now, and the keys given replace any a former
+// run left in the service's store.
+constexpr uint setPresent = 2;
+constexpr uint noAutoloading = 4;
+constexpr int callTimeoutMs = 5000;
+
+// One action per combination: a run that ended without releasing left the same action
+// behind, which the next run takes over instead of finding its own key taken.
+QStringList actionIdOf(int combination)
+{
+    return {component, QStringLiteral("key-%1").arg(combination, 8, 16, QLatin1Char('0')), QStringLiteral("ZorvikPelvano"),
+            QKeySequence(combination).toString(QKeySequence::PortableText)};
+}
+
+QDBusMessage call(const QString& method, const QVariantList& arguments)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(service, QStringLiteral("/kglobalaccel"),
+                                                          QStringLiteral("org.kde.KGlobalAccel"), method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, callTimeoutMs);
+}
+
+// Gives the combination's action the keys; the keys the service actually set.
+QList<int> setKeys(int combination, const QList<int>& keys)
+{
+    const QDBusMessage reply = call(QStringLiteral("setShortcut"),
+                                    {actionIdOf(combination), QVariant::fromValue(keys), setPresent | noAutoloading});
+    return reply.type() == QDBusMessage::ReplyMessage ? qdbus_cast<QList<int>>(reply.arguments().value(0)) : QList<int>{};
+}
+
+void forget(int combination)
+{
+    setKeys(combination, {});
+    call(QStringLiteral("unregister"), {component, actionIdOf(combination).at(1)});
+}
+
+// A run that ended without releasing (killed, or the bus gone first) left its keys with the
+// service, which keeps them from every other program; only one copy runs per session, so
+// whatever the component holds now is stale.
+void forgetWhatAFormerRunLeft()
+{
+    const QDBusMessage reply = call(QStringLiteral("allActionsForComponent"), {QStringList{component}});
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return;
+    const auto actions = qdbus_cast<QList<QStringList>>(reply.arguments().value(0));
+    for (const QStringList& actionId : actions) {
+        call(QStringLiteral("setShortcut"), {actionId, QVariant::fromValue(QList<int>{}), setPresent | noAutoloading});
+        call(QStringLiteral("unregister"), {component, actionId.value(1)});
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<KGlobalAccelHotKeys> KGlobalAccelHotKeys::open(QString* why)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service)) {
+        *why = QStringLiteral("KDE's shortcut service (org.kde.kglobalaccel) is not on the session bus");
+        return nullptr;
+    }
+    forgetWhatAFormerRunLeft();
+    std::unique_ptr<KGlobalAccelHotKeys> hotKeys(new KGlobalAccelHotKeys);
+    bus.connect(service, componentPath, QStringLiteral("org.kde.kglobalaccel.Component"),
+                QStringLiteral("globalShortcutPressed"), hotKeys.get(),
+                SLOT(onShortcutPressed(QString, QString, qlonglong)));
+    return hotKeys;
+}
+
+KGlobalAccelHotKeys::KGlobalAccelHotKeys()
+{
+    // The service keeps a component's keys after the program ends: give them back while the
+    // bus is still there.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &KGlobalAccelHotKeys::releaseAll);
+}
+
+KGlobalAccelHotKeys::~KGlobalAccelHotKeys()
+{
+    if (QCoreApplication::instance())
+        releaseAll();
+}
+
+int KGlobalAccelHotKeys::grab(int virtualKey, int modifiers, Pressed pressed)
+{
+    const int combination = qtCombinationOf(virtualKey, modifiers);
+    const bool ours = std::any_of(grabs_.begin(), grabs_.end(),
+                                  [combination](const auto& g) { return g.second.combination == combination; });
+    if (combination == 0 || ours)
+        return 0;
+    const QStringList actionId = actionIdOf(combination);
+    if (call(QStringLiteral("doRegister"), {actionId}).type() != QDBusMessage::ReplyMessage)
+        return 0;
+    // A key the service keeps for another action comes back as 0, or not at all.
+    if (!setKeys(combination, {combination}).contains(combination)) {
+        forget(combination);
+        return 0;
+    }
+    const int id = nextId_++;
+    grabs_.emplace(id, Grab{combination, std::move(pressed)});
+    return id;
+}
+
+void KGlobalAccelHotKeys::release(int id)
+{
+    const auto it = grabs_.find(id);
+    if (it == grabs_.end())
+        return;
+    forget(it->second.combination);
+    grabs_.erase(it);
+}
+
+void KGlobalAccelHotKeys::releaseAll()
+{
+    for (const auto& [id, grab] : grabs_)
+        forget(grab.combination);
+    grabs_.clear();
+}
+
+void KGlobalAccelHotKeys::onShortcutPressed(const QString& pressedComponent, const QString& action, qlonglong)
+{
+    if (pressedComponent != component)
+        return;
+    for (const auto& [id, grab] : grabs_) {
+        if (actionIdOf(grab.combination).at(1) != action)
+            continue;
+        // Run from the event loop: the handler may open a message box or release this grab.
+        QTimer::singleShot(0, this, [this, id = id] {
+            if (const auto it = grabs_.find(id); it != grabs_.end())
+                it->second.pressed();
+        });
+        return;
+    }
+}
