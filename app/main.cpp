@@ -18,6 +18,10 @@ int main(int argc, char* argv[])
     // counts at a thousand timer ticks a second.
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
+    // The windows' places, sizes and "above" state need X11: in a Wayland session they stay
+    // on XWayland unless the user picked a platform; only the input goes the Wayland way.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName("ZorvikPelvano");
     QApplication::setApplicationVersion(FileVersion);
