@@ -7,6 +7,7 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusUnixFileDescriptor>
+#include <QRandomGenerator>
 #include <QSettings>
 
 #include <fcntl.h>
@@ -33,6 +34,16 @@ QSettings consentStore()
     return QSettings(QStringLiteral("zorvikpelvano"), QStringLiteral("portal"));
 }
 const QString restoreTokenKey = QStringLiteral("restoreToken");
+
+// Names the portal's request and session objects. Two sessions of one connection must not
+// meet on one object path, and a process may hold two copies of this code (a test beside the
+// plugin): a random part per copy keeps their names apart.
+QString nextToken()
+{
+    static const QString copy = QString::number(QRandomGenerator::global()->generate(), 16);
+    static uint tokens = 0;
+    return QStringLiteral("zorvikpelvano_%1_%2").arg(copy).arg(++tokens);
+}
 
 QString responseText(uint code)
 {
@@ -167,7 +178,7 @@ QString PortalSession::requestPath(const QString& token) const
 void PortalSession::request(const QString& interface, const QString& method, QVariantList args,
                             QVariantMap options, Answer then)
 {
-    const QString token = QStringLiteral("zorvikpelvano%1").arg(++tokens_);
+    const QString token = nextToken();
     options.insert(QStringLiteral("handle_token"), token);
     args << options;
     auto* signal = new PortalSignal(attempt_);
@@ -207,7 +218,7 @@ void PortalSession::request(const QString& interface, const QString& method, QVa
 
 void PortalSession::createSession()
 {
-    QVariantMap options{{QStringLiteral("session_handle_token"), QStringLiteral("zorvikpelvano%1").arg(++tokens_)}};
+    QVariantMap options{{QStringLiteral("session_handle_token"), nextToken()}};
     request(remoteDesktop, QStringLiteral("CreateSession"), {}, options, [this](const QVariantMap& results) {
         session_ = results.value(QStringLiteral("session_handle")).toString();
         if (session_.isEmpty())

@@ -59,5 +59,4 @@ private:
     QDBusServiceWatcher* portalWatcher_;
     uint32_t node_ = 0;
     int fd_ = -1;
-    uint tokens_ = 0;
 };
