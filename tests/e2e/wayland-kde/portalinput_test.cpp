@@ -21,11 +21,14 @@ bool waitFor(const std::function<bool()>& condition)
     return QTest::qWaitFor(condition, patienceMs);
 }
 
-// Moves there until the stream says the cursor is there: moves go nowhere until the
-// session is ready.
+// Moves there until the stream says the cursor is there. Moves go nowhere until the
+// session is ready, and KWin drops a cursor update that finds no free buffer on the stream
+// (at its start, or hard on the heels of another): each try comes from elsewhere, so that
+// the cursor really moves again.
 bool moveAndSee(InputBackend& input, ScreenPoint to, ScreenPoint seen)
 {
     return waitFor([&] {
+        input.setCursorPos({640, 400});
         input.setCursorPos(to);
         QTest::qWait(20);
         return input.knownCursorPos() == seen;
@@ -58,17 +61,27 @@ std::string describe(PressPrinterClient& target)
     return text.toStdString();
 }
 
+// One native window for all the cases: on this headless desktop a window that comes up
+// where a closed one stood does not always get the pointer.
 class PortalInputE2E : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { shared = new PressPrinterClient; }
+    static void TearDownTestSuite()
+    {
+        delete shared;
+        shared = nullptr;
+    }
     void SetUp() override
     {
         ASSERT_TRUE(target.ready()) << "the native window did not come up";
+        target.clear();
         input = createInputBackend();
         ASSERT_TRUE(input);
         input->onLost([this](const QString& why) { lost.push_back(why); });
     }
 
-    PressPrinterClient target;
+    static inline PressPrinterClient* shared = nullptr;
+    PressPrinterClient& target = *shared;
     std::unique_ptr<InputBackend> input;
     std::vector<QString> lost;
 };
@@ -104,6 +117,7 @@ TEST_F(PortalInputE2E, TellsWhereSomethingElseMovedTheCursor)
     other.open();
     ASSERT_TRUE(waitFor([&] { return started; }));
     EXPECT_TRUE(waitFor([&] {
+        other.moveTo(600, 450);
         other.moveTo(640, 480);
         QTest::qWait(20);
         return input->knownCursorPos() == ScreenPoint{640, 480};
@@ -126,7 +140,9 @@ TEST_F(PortalInputE2E, APortalThatGoesAwayIsToldOnceAndAskedForAgain)
     input->leftClick();
 
     input->renew();  // the bus starts the portal again
-    ASSERT_TRUE(pointAt(*input, target, {500, 350})) << "no new session; " << describe(target);
+    ASSERT_TRUE(pointAt(*input, target, {500, 350}))
+        << "no new session; " << describe(target) << "; lost " << lost.size() << ": " << lost.back().toStdString()
+        << "; cursor known: " << input->knownCursorPos().has_value();
     EXPECT_EQ(target.pressesAt({400, 300}), 0) << "a click went out while the session was lost";
     input->leftClick();
     EXPECT_TRUE(waitFor([&] { return target.pressesAt({500, 350}) == 1; })) << describe(target);
