@@ -106,29 +106,28 @@ PortalSession::~PortalSession()
     close();
 }
 
-uint PortalSession::interfaceVersion(const QDBusConnection& bus, const QString& interface)
+// A property of the portal, asked for at the program's start, so briefly. The bus may have to
+// start the portal first.
+static QVariant portalProperty(const QDBusConnection& bus, const QString& interface, const QString& name)
 {
     QDBusMessage get = QDBusMessage::createMethodCall(portalService, portalPath,
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
-    get << interface << QStringLiteral("version");
-    // Short: the program's start waits on it. The bus may have to start the portal first.
+    get << interface << name;
     const QDBusMessage reply = bus.call(get, QDBus::Block, 3000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return 0;
-    return reply.arguments().first().value<QDBusVariant>().variant().toUInt();
+        return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+uint PortalSession::interfaceVersion(const QDBusConnection& bus, const QString& interface)
+{
+    return portalProperty(bus, interface, QStringLiteral("version")).toUInt();
 }
 
 bool PortalSession::offersPointer(const QDBusConnection& bus)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(portalService, portalPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << remoteDesktop << QStringLiteral("AvailableDeviceTypes");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, 3000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    return reply.arguments().first().value<QDBusVariant>().variant().toUInt() & pointerDevice;
+    return portalProperty(bus, remoteDesktop, QStringLiteral("AvailableDeviceTypes")).toUInt() & pointerDevice;
 }
 
 void PortalSession::open()
@@ -293,6 +292,8 @@ void PortalSession::openPipeWireRemote()
         if (reply.isError())
             return fail(QStringLiteral("桌面门户没有给出屏幕流（%1）。").arg(reply.error().message()));
         fd_ = fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 3);
+        if (fd_ < 0)  // -1 would stand for the user's own daemon
+            return fail(QStringLiteral("桌面门户没有给出屏幕流。"));
         state_ = State::Running;
         makeButtonMessages();
         emit started();
@@ -325,14 +326,14 @@ void PortalSession::endedByDesktop(const QString& why)
     emit closed(why);
 }
 
-// A click a millisecond is two thousand messages a second. The pointer's messages go out
-// through libdbus on the bus connection itself, at a fraction of the cost of a message
-// through Qt's connection thread, and all by one way, so that they keep their order.
 void PortalSession::Unref::operator()(DBusMessage* m) const
 {
     dbus_message_unref(m);
 }
 
+// A click a millisecond is two thousand messages a second. The pointer's messages go out
+// through libdbus on the bus connection itself, at a fraction of the cost of a message
+// through Qt's connection thread, and all by one way, so that they keep their order.
 DBusMessage* PortalSession::pointerMessage(const char* method) const
 {
     DBusMessage* message = dbus_message_new_method_call(
