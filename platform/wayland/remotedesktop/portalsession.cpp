@@ -141,7 +141,9 @@ void PortalSession::open()
 void PortalSession::close()
 {
     if (!session_.isEmpty()) {
-        bus_.send(QDBusMessage::createMethodCall(portalService, session_, sessionInterface, QStringLiteral("Close")));
+        QDBusMessage close = QDBusMessage::createMethodCall(portalService, session_, sessionInterface, QStringLiteral("Close"));
+        close.setAutoStartService(false);  // a portal that has gone holds no session to close
+        bus_.send(close);
         session_.clear();
     }
     forgetAttempt();
