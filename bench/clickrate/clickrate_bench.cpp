@@ -3,6 +3,7 @@
 //   scripts/xsession run -- build/clickrate_bench [seconds-per-run]
 #include "driver.h"
 #include "wlroots_clickrate.h"
+#include "portal_clickrate.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -127,6 +128,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc > 2 && std::string(argv[1]) == onSwayFlag)
         return measureOnSway(atoi(argv[2]), printRow, processCpuMs);
+    if (isPortalOnKdeRun(argc, argv))
+        return portalOnKdeRun(argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     std::printf("click rate, %d s per run; gaps between presses from X server timestamps (ms)\n", seconds);
     std::printf("%-13s %8s %7s %9s %7s %6s %6s %6s %10s %7s\n", "clicker", "interval", "clicks", "clicks/s",
@@ -134,6 +137,9 @@ int main(int argc, char** argv)
     for (int interval : {1, 10, 100}) {
         print("zorvikpelvano", interval, measureProgram(interval, seconds));
         print("xdotool", interval, measureXdotool(interval, seconds));
+        const PortalRun portal = measurePortalOnKde(interval, seconds);
+        print("portal/kwin", interval, figuresOf(portal.presses, portal.programCpuMs, portal.wallMs));
+        print("  kde desktop", interval, figuresOf(portal.presses, portal.desktopCpuMs, portal.wallMs));
     }
     runOnSway(argv[0], seconds);
     return 0;
