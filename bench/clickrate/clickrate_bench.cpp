@@ -2,6 +2,7 @@
 // server's timestamps. Run it on an X display, e.g.
 //   scripts/xsession run -- build/clickrate_bench [seconds-per-run]
 #include "driver.h"
+#include "portal_clickrate.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -119,6 +120,8 @@ Figures measureXdotool(int intervalMs, int seconds)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (isPortalOnKdeRun(argc, argv))
+        return portalOnKdeRun(argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     std::printf("click rate, %d s per run; gaps between presses from X server timestamps (ms)\n", seconds);
     std::printf("%-13s %8s %7s %9s %7s %6s %6s %6s %10s %7s\n", "clicker", "interval", "clicks", "clicks/s",
@@ -126,6 +129,9 @@ int main(int argc, char** argv)
     for (int interval : {1, 10, 100}) {
         print("zorvikpelvano", interval, measureProgram(interval, seconds));
         print("xdotool", interval, measureXdotool(interval, seconds));
+        const PortalRun portal = measurePortalOnKde(interval, seconds);
+        print("portal/kwin", interval, figuresOf(portal.presses, portal.programCpuMs, portal.wallMs));
+        print("  kde desktop", interval, figuresOf(portal.presses, portal.desktopCpuMs, portal.wallMs));
     }
     return 0;
 }

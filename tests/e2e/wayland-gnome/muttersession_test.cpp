@@ -1,81 +1,49 @@
-// GNOME's remote-desktop session against a headless mutter (run under scripts/wlsession
-// mutter): it clicks and moves the pointer over a native Wayland client, and it tells when
-// mutter ends it.
+// GNOME's remote-desktop session in this process, against a private headless mutter: it
+// moves and clicks over a native Wayland window, its stream tells where the cursor is, and
+// it says when mutter ends it.
 #include "muttersession.h"
+#include "pressprinterclient.h"
+#include "remotedesktopinput.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
-#include <QDeadlineTimer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
-// Polls with the event loop running (D-Bus answers arrive through it).
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
+constexpr int patienceMs = 20000;  // a loaded machine; every wait ends as soon as it holds
+
+bool waitFor(const std::function<bool()>& condition)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return QTest::qWaitFor(condition, patienceMs);
 }
 
-// The native Wayland client of the tests, full screen; its lines say what the pointer did.
-class PressPrinter {
-public:
-    PressPrinter()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "wayland");
-        process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(PRESSPRINTER, {});
-    }
-    ~PressPrinter()
-    {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    bool saw(const QString& prefix)
-    {
-        process_.waitForReadyRead(0);
-        while (process_.canReadLine())
-            lines_ << QString::fromUtf8(process_.readLine()).trimmed();
-        for (const QString& line : lines_)
-            if (line.startsWith(prefix))
-                return true;
-        return false;
-    }
-    QStringList lines() const { return lines_; }
+bool sawMoveTo(PressPrinterClient& target, QPoint p)
+{
+    const auto& moves = target.moves();
+    return std::find(moves.begin(), moves.end(), p) != moves.end();
+}
 
-private:
-    QProcess process_;
-    QStringList lines_;
-};
-
-// Stops every remote-desktop session mutter has; it refuses those of other connections, so
-// from the test's own connection that is the session under test.
-void stopSessionsFromOutsideTheSession()
+// Mutter ends a session only at the request of the connection that made it: from this
+// process that is the session under test, asked behind its back, as when the user ends
+// the sharing from GNOME's menu.
+void stopOurSessionsBehindTheirBacks()
 {
     const QString parent = "/org/gnome/Mutter/RemoteDesktop/Session";
-    QDBusMessage introspect = QDBusMessage::createMethodCall("org.gnome.Mutter.RemoteDesktop", parent,
-                                                             "org.freedesktop.DBus.Introspectable", "Introspect");
-    const QString xml = QDBusConnection::sessionBus().call(introspect).arguments().value(0).toString();
-    const QRegularExpression child("<node name=\"([^\"]+)\"");
-    for (const QRegularExpressionMatch& m : child.globalMatch(xml)) {
+    const QString xml = QDBusConnection::sessionBus()
+                            .call(QDBusMessage::createMethodCall("org.gnome.Mutter.RemoteDesktop", parent,
+                                                                 "org.freedesktop.DBus.Introspectable", "Introspect"))
+                            .arguments()
+                            .value(0)
+                            .toString();
+    for (const QRegularExpressionMatch& m : QRegularExpression("<node name=\"([^\"]+)\"").globalMatch(xml))
         QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
             "org.gnome.Mutter.RemoteDesktop", parent + "/" + m.captured(1), "org.gnome.Mutter.RemoteDesktop.Session",
             "Stop"));
-    }
 }
 
 class MutterSessionTest : public ::testing::Test {
@@ -83,7 +51,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(MutterSession::serviceAvailable());
-        ASSERT_TRUE(waitFor([&] { return client.saw("ready"); })) << "the native client did not come up";
+        ASSERT_TRUE(target.ready()) << "the native window did not come up";
     }
     bool start()
     {
@@ -91,7 +59,7 @@ protected:
         session.open();
         return waitFor([&] { return started.count() == 1; });
     }
-    PressPrinter client;
+    PressPrinterClient target;
     MutterSession session;
 };
 
@@ -101,42 +69,55 @@ TEST_F(MutterSessionTest, MovesAndClicksIntoANativeWaylandWindow)
     ASSERT_TRUE(start()) << failed.value(0).value(0).toString().toStdString();
     EXPECT_NE(session.streamNode(), 0u);
     EXPECT_EQ(session.takePipeWireFd(), -1);
-    // Mutter takes events as soon as the session runs; the move is repeated until the
-    // client has its pointer there, so a first event dropped on the way cannot fail the test.
+    // Repeated until the window has the pointer there, so that a first move dropped on the
+    // way cannot fail the test.
     ASSERT_TRUE(waitFor([&] {
+        session.moveTo(320, 230);
         session.moveTo(321, 234);
-        return client.saw("M 321 234");
-    })) << client.lines().join('\n').toStdString();
+        return sawMoveTo(target, {321, 234});
+    }));
+    target.clear();
     session.pressLeftButton(true);
     session.pressLeftButton(false);
-    ASSERT_TRUE(waitFor([&] { return client.saw("R "); })) << client.lines().join('\n').toStdString();
-    const QStringList presses = client.lines().filter(QRegularExpression("^P "));
-    ASSERT_EQ(presses.size(), 1);
-    EXPECT_TRUE(presses[0].endsWith(" 1 321 234")) << presses[0].toStdString();
+    ASSERT_TRUE(waitFor([&] { return !target.presses().empty(); }));
+    EXPECT_EQ(target.presses().size(), 1u);
+    EXPECT_EQ(target.presses()[0].at, QPoint(321, 234));
     EXPECT_TRUE(failed.isEmpty());
 }
 
-// Mutter ends the session (here: a Stop from the session's own connection, as when the user
-// ends the sharing); the session says so once, and opening again gives a new one.
-TEST_F(MutterSessionTest, TellsWhenMutterEndsItAndOpensAgain)
+TEST_F(MutterSessionTest, SaysWhenMutterEndsItAndOpensAgain)
 {
     ASSERT_TRUE(start());
     QSignalSpy closed(&session, &RemoteDesktopSession::closed);
-    stopSessionsFromOutsideTheSession();
+    stopOurSessionsBehindTheirBacks();
     ASSERT_TRUE(waitFor([&] { return closed.count() == 1; }));
     EXPECT_FALSE(closed[0][0].toString().isEmpty());
+    session.moveTo(50, 60);  // nothing: there is no session
     ASSERT_TRUE(start());
     ASSERT_TRUE(waitFor([&] {
         session.moveTo(100, 120);
-        return client.saw("M 100 120");
+        return sawMoveTo(target, {100, 120});
     }));
+    EXPECT_FALSE(sawMoveTo(target, {50, 60}));
+    EXPECT_EQ(closed.count(), 1);
+}
+
+// The backend over this session reads the cursor from the stream's metadata, on the
+// user's own PipeWire daemon.
+TEST_F(MutterSessionTest, TheStreamTellsWhereTheCursorIs)
+{
+    RemoteDesktopInput input(std::make_unique<MutterSession>());
+    ASSERT_TRUE(waitFor([&] { return input.ready(); }));
+    EXPECT_EQ(input.screenWidth(), 1280);
+    EXPECT_EQ(input.screenHeight(), 800);
+    for (const ScreenPoint p : {ScreenPoint{700, 500}, ScreenPoint{12, 34}}) {
+        EXPECT_TRUE(waitFor([&] {
+            input.setCursorPos({p.x + 5, p.y});
+            input.setCursorPos(p);
+            QTest::qWait(20);
+            return input.knownCursorPos() == p;
+        })) << p.x << "," << p.y;
+    }
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

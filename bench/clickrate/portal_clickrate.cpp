@@ -1,0 +1,110 @@
+#include "portal_clickrate.h"
+
+#include "../../tests/e2e/wayland-kde/pressprinterclient.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QThread>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+using namespace e2e;
+
+namespace {
+
+const char runFlag[] = "--portal-on-kde";
+
+// Pixel centres of the main window's controls (15 twips to the pixel).
+constexpr int XBox[] = {116, 123};
+constexpr int YBox[] = {180, 123};
+constexpr int LockImage[] = {156, 160};
+constexpr int IntervalBox[] = {116, 195};
+constexpr int StartButton[] = {88, 300};
+
+double cpuMsOf(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return (f.value(11).toDouble() + f.value(12).toDouble()) * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+// The desktop's processes that each click passes through.
+double desktopCpuMs()
+{
+    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    double ms = 0;
+    for (const char* name : {"org.freedesktop.portal.Desktop", "org.freedesktop.impl.portal.desktop.kde", "org.kde.KWin"})
+        ms += cpuMsOf(bus->servicePid(name).value());
+    return ms;
+}
+
+}  // namespace
+
+bool isPortalOnKdeRun(int argc, char** argv)
+{
+    return argc > 3 && std::strcmp(argv[1], runFlag) == 0;
+}
+
+// Inside the session: lock on a point of the native window, click, and print the presses
+// ("E time") and the costs ("C program desktop wall") for the caller outside.
+int portalOnKdeRun(char** argv)
+{
+    const int intervalMs = atoi(argv[2]);
+    const int seconds = atoi(argv[3]);
+    PressPrinterClient target;
+    if (!target.ready())
+        return 1;
+    qunsetenv("ZORVIKPELVANO_INPUT");
+    QTemporaryDir lockDir;
+    QProcessEnvironment onXWayland;
+    onXWayland.insert("QT_QPA_PLATFORM", "xcb");
+    Program program(lockDir.path(), programPath(), onXWayland);
+    if (!program.waitForMainWindow())
+        return 1;
+    program.typeInto(XBox[0], XBox[1], "1000");
+    program.typeInto(YBox[0], YBox[1], "600");
+    program.typeInto(IntervalBox[0], IntervalBox[1], QString::number(intervalMs));
+    program.click(LockImage[0], LockImage[1]);
+    program.click(StartButton[0], StartButton[1]);
+    if (!waitUntil([&] { return !target.presses().empty(); }, 20000))
+        return 1;
+    QThread::msleep(500);  // settle
+    target.clear();
+    const double program0 = cpuMsOf(program.pid()), desktop0 = desktopCpuMs();
+    QThread::msleep(seconds * 1000);
+    const double program1 = cpuMsOf(program.pid()), desktop1 = desktopCpuMs();
+    for (const auto& press : target.presses())
+        std::printf("E %llu\n", press.time);
+    std::printf("C %f %f %f\n", program1 - program0, desktop1 - desktop0, seconds * 1000.0);
+    return 0;
+}
+
+PortalRun measurePortalOnKde(int intervalMs, int seconds)
+{
+    QProcess session;
+    session.setProcessChannelMode(QProcess::SeparateChannels);
+    session.setStandardErrorFile(QProcess::nullDevice());
+    const QString wlsession = QStringLiteral(ZP_SOURCE_DIR "/scripts/wlsession");
+    session.start(wlsession, {"kwin", "run", "--", QCoreApplication::applicationFilePath(), runFlag,
+                              QString::number(intervalMs), QString::number(seconds)});
+    session.waitForFinished(120000 + seconds * 1000);
+    PortalRun run;
+    for (const QByteArray& line : session.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.value(0) == "E" && f.size() == 2)
+            run.presses.push_back({true, f[1].toULong()});
+        else if (f.value(0) == "C" && f.size() == 4) {
+            run.programCpuMs = f[1].toDouble();
+            run.desktopCpuMs = f[2].toDouble();
+            run.wallMs = f[3].toDouble();
+        }
+    }
+    return run;
+}

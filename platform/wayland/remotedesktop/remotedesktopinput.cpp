@@ -1,0 +1,124 @@
+#include "remotedesktopinput.h"
+
+#include "mousebuttons.h"
+#include "pipewirecursor.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+RemoteDesktopInput::RemoteDesktopInput(std::unique_ptr<RemoteDesktopSession> session)
+    : session_(std::move(session))
+{
+    settle_.setSingleShot(true);
+    settle_.setInterval(settleMs);
+    connect(&settle_, &QTimer::timeout, this, [this] {
+        if (state_ == State::Settling)
+            state_ = State::Ready;
+    });
+    connect(session_.get(), &RemoteDesktopSession::started, this, &RemoteDesktopInput::sessionStarted);
+    connect(session_.get(), &RemoteDesktopSession::failed, this,
+            [this](const QString& why) { sessionEnded(QStringLiteral("桌面拒绝了远程输入请求。"), why); });
+    connect(session_.get(), &RemoteDesktopSession::closed, this,
+            [this](const QString& why) { sessionEnded(QStringLiteral("桌面关闭了远程输入会话。"), why); });
+    open();
+}
+
+RemoteDesktopInput::~RemoteDesktopInput()
+{
+    cursor_.reset();
+    session_->disconnect(this);
+    session_->close();
+}
+
+void RemoteDesktopInput::open()
+{
+    state_ = State::Opening;
+    session_->open();
+}
+
+void RemoteDesktopInput::sessionStarted()
+{
+    if (state_ != State::Opening)
+        return;
+    cursor_ = std::make_unique<PipeWireCursor>(session_->takePipeWireFd(), session_->streamNode());
+    state_ = State::Settling;
+    settle_.start();
+}
+
+// Told once per session, whether it was refused, failed or closed later.
+void RemoteDesktopInput::sessionEnded(const QString& ours, const QString& why)
+{
+    if (state_ == State::Lost)
+        return;
+    state_ = State::Lost;
+    settle_.stop();
+    cursor_.reset();
+    reportLost(why.isEmpty() ? ours : ours + QStringLiteral("\n") + why);
+}
+
+void RemoteDesktopInput::renew()
+{
+    if (state_ == State::Lost)
+        open();
+}
+
+// A click before the session is ready is dropped, not kept: the desktop may take long to
+// answer or never answer, and clicks saved up would all land at once when it does.
+void RemoteDesktopInput::leftClick()
+{
+    if (state_ != State::Ready)
+        return;
+    session_->pressLeftButton(true);
+    session_->pressLeftButton(false);
+}
+
+void RemoteDesktopInput::setCursorPos(ScreenPoint p)
+{
+    if (state_ != State::Ready)
+        return;
+    const QSize size = screenSize();
+    session_->moveTo(std::clamp(p.x, 0, std::max(0, size.width() - 1)),
+                     std::clamp(p.y, 0, std::max(0, size.height() - 1)));
+}
+
+std::optional<ScreenPoint> RemoteDesktopInput::knownCursorPos()
+{
+    if (!cursor_)
+        return std::nullopt;
+    const std::optional<QPoint> p = cursor_->position();
+    if (!p)
+        return std::nullopt;
+    return ScreenPoint{p->x(), p->y()};
+}
+
+ScreenPoint RemoteDesktopInput::cursorPos()
+{
+    return knownCursorPos().value_or(ScreenPoint{});
+}
+
+int RemoteDesktopInput::mouseButtonCount()
+{
+    return kernelMouseButtonCount().value_or(0);
+}
+
+// The streamed monitor's, once the stream runs; the toolkit's primary screen before.
+QSize RemoteDesktopInput::screenSize() const
+{
+    if (cursor_)
+        if (const auto size = cursor_->size())
+            return *size;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize();
+}
+
+int RemoteDesktopInput::screenWidth()
+{
+    return screenSize().width();
+}
+
+int RemoteDesktopInput::screenHeight()
+{
+    return screenSize().height();
+}
