@@ -5,6 +5,7 @@
 #include "driver.h"
 #include "muttersession.h"
 #include "pressprinterclient.h"
+#include "remotedesktopinput.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -64,6 +65,9 @@ protected:
         QProcessEnvironment onXWayland;
         onXWayland.insert("QT_QPA_PLATFORM", "xcb");
         onXWayland.insert("ZORVIKPELVANO_INPUT", "mutter");
+        // The program's XDG_RUNTIME_DIR is a lock folder of its own; GNOME's streams are on
+        // the session's PipeWire daemon.
+        onXWayland.insert("PIPEWIRE_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
         program = std::make_unique<Program>(lockDir.path(), programPath(), onXWayland);
         ASSERT_TRUE(program->waitForMainWindow()) << "the main window did not appear";
         program->typeInto(XBox[0], XBox[1], QString::number(lockedPoint.x()));
@@ -100,16 +104,17 @@ TEST_F(ProgramOnGnome, ClicksHoldToTheTypedPointWhateverElseMovesThePointer)
     ASSERT_TRUE(morePressesAtTheLockedPoint(20)) << target.presses().size() << " presses, none there";
     screenshot(program->window(), "gnome-locked.png");  // the position from the stream's cursor
 
-    // A session of the test's own pulls the pointer away; the lock brings it back.
-    MutterSession other;
-    bool started = false;
-    QObject::connect(&other, &RemoteDesktopSession::started, [&] { started = true; });
-    other.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started; }, patienceMs));
+    // A session of the test's own reads the cursor from its stream and pulls the pointer
+    // away; the lock brings it back.
+    RemoteDesktopInput other(std::make_unique<MutterSession>());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.ready(); }, patienceMs));
+    const ScreenPoint locked{lockedPoint.x(), lockedPoint.y()};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.knownCursorPos() == locked; }, patienceMs))
+        << "the stream never showed the cursor at the locked point";
     target.clear();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            other.moveTo(elsewhere.x(), elsewhere.y());
+            other.setCursorPos({elsewhere.x(), elsewhere.y()});
             QTest::qWait(5);
             const auto& moves = target.moves();
             return std::find(moves.begin(), moves.end(), elsewhere) != moves.end();
@@ -118,6 +123,7 @@ TEST_F(ProgramOnGnome, ClicksHoldToTheTypedPointWhateverElseMovesThePointer)
         << "the other session never moved the pointer";
     EXPECT_TRUE(waitUntil([&] { return target.moves().back() == lockedPoint; }, patienceMs))
         << "the lock did not take the pointer back";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.knownCursorPos() == locked; }, patienceMs));
     EXPECT_TRUE(morePressesAtTheLockedPoint(20));
 }
 
