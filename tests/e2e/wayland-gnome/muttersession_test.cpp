@@ -2,6 +2,7 @@
 // moves and clicks over a native Wayland window, its stream tells where the cursor is, and
 // it says when mutter ends it.
 #include "muttersession.h"
+#include "pipewiredaemon.h"
 #include "pressprinterclient.h"
 #include "remotedesktopinput.h"
 
@@ -100,6 +101,22 @@ TEST_F(MutterSessionTest, SaysWhenMutterEndsItAndOpensAgain)
     }));
     EXPECT_FALSE(sawMoveTo(target, {50, 60}));
     EXPECT_EQ(closed.count(), 1);
+}
+
+// Without a PipeWire daemon mutter cannot cast the screen: the opening fails with mutter's
+// reason, and works again once a daemon runs.
+TEST_F(MutterSessionTest, FailsWithMuttersReasonWhenItCannotCastTheScreen)
+{
+    ASSERT_TRUE(stopPipeWire());
+    QSignalSpy failed(&session, &RemoteDesktopSession::failed);
+    QSignalSpy started(&session, &RemoteDesktopSession::started);
+    session.open();
+    const bool failedInTime = waitFor([&] { return failed.count() == 1; });
+    ASSERT_TRUE(startPipeWire());
+    ASSERT_TRUE(failedInTime);
+    EXPECT_TRUE(failed[0][0].toString().contains("pipewire", Qt::CaseInsensitive)) << failed[0][0].toString().toStdString();
+    EXPECT_EQ(started.count(), 0);
+    ASSERT_TRUE(start());
 }
 
 // The backend over this session reads the cursor from the stream's metadata, on the

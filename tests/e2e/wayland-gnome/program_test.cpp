@@ -4,16 +4,13 @@
 // moves it, and survives mutter ending its session.
 #include "driver.h"
 #include "muttersession.h"
+#include "pipewiredaemon.h"
 #include "pressprinterclient.h"
 #include "remotedesktopinput.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace e2e;
 
@@ -36,25 +33,6 @@ void screenshot(qulonglong window, const QString& name)
 {
     if (const QString dir = qEnvironmentVariable("ZP_SCREENSHOT_DIR"); !dir.isEmpty())
         QProcess::execute("import", {"-window", QString::number(window), dir + "/" + name});
-}
-
-// The process that serves the session's PipeWire socket; 0 when none does.
-pid_t pipeWireDaemon()
-{
-    const QByteArray path = qgetenv("XDG_RUNTIME_DIR") + "/pipewire-0";
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (size_t(path.size()) >= sizeof address.sun_path)
-        return 0;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    const bool known = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                       ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return known ? peer.pid : 0;
 }
 
 class ProgramOnGnome : public ::testing::Test {
@@ -134,9 +112,7 @@ TEST_F(ProgramOnGnome, MutterEndingTheSessionStopsClickingWithOurMessageAndTheNe
     lockAndStart();
     ASSERT_TRUE(morePressesAtTheLockedPoint(10));
 
-    const pid_t pipeWire = pipeWireDaemon();
-    ASSERT_GT(pipeWire, 0);
-    ASSERT_EQ(::kill(pipeWire, SIGTERM), 0);
+    ASSERT_TRUE(stopPipeWire());
     const qulonglong message = waitForWindow("无法点击", patienceMs);
     ASSERT_NE(message, 0u) << "no message that clicking stopped";
     screenshot(message, "gnome-session-closed.png");
@@ -144,10 +120,7 @@ TEST_F(ProgramOnGnome, MutterEndingTheSessionStopsClickingWithOurMessageAndTheNe
     QThread::msleep(500);  // fifty ticks at 10 ms
     EXPECT_EQ(int(target.presses().size()), pressesThen) << "clicking went on";
 
-    // A new daemon for the rest of the run (it ends with the test program).
-    static QProcess newPipeWire;
-    newPipeWire.start("pipewire", {});
-    ASSERT_TRUE(waitUntil([] { return pipeWireDaemon() != 0; }, patienceMs));
+    ASSERT_TRUE(startPipeWire());
     pressKey("Return");  // the message box has the focus
     ASSERT_TRUE(windowGone("无法点击", patienceMs));
     lockAndStart();
