@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -78,10 +79,18 @@ int portalOnKdeRun(char** argv)
     QThread::msleep(500);  // settle
     target.clear();
     const double program0 = cpuMsOf(program.pid()), desktop0 = desktopCpuMs();
-    QThread::msleep(seconds * 1000);
+    // Read all along: a window that cannot print blocks and takes no more presses.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000)
+        target.presses();
     const double program1 = cpuMsOf(program.pid()), desktop1 = desktopCpuMs();
-    for (const auto& press : target.presses())
-        std::printf("E %llu\n", press.time);
+    const auto& presses = target.presses();
+    // Those of the measured time: the first press and what the compositor stamped after it.
+    const qulonglong end = presses.empty() ? 0 : presses.front().time + qulonglong(seconds) * 1000;
+    for (const auto& press : presses)
+        if (press.time < end)
+            std::printf("E %llu\n", press.time);
     std::printf("C %f %f %f\n", program1 - program0, desktop1 - desktop0, seconds * 1000.0);
     return 0;
 }

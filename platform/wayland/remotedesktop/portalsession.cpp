@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 
+#include <dbus/dbus.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -105,29 +106,28 @@ PortalSession::~PortalSession()
     close();
 }
 
-uint PortalSession::interfaceVersion(const QDBusConnection& bus, const QString& interface)
+// A property of the portal, asked for at the program's start, so briefly. The bus may have to
+// start the portal first.
+static QVariant portalProperty(const QDBusConnection& bus, const QString& interface, const QString& name)
 {
     QDBusMessage get = QDBusMessage::createMethodCall(portalService, portalPath,
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
-    get << interface << QStringLiteral("version");
-    // Short: the program's start waits on it. The bus may have to start the portal first.
+    get << interface << name;
     const QDBusMessage reply = bus.call(get, QDBus::Block, 3000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return 0;
-    return reply.arguments().first().value<QDBusVariant>().variant().toUInt();
+        return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+uint PortalSession::interfaceVersion(const QDBusConnection& bus, const QString& interface)
+{
+    return portalProperty(bus, interface, QStringLiteral("version")).toUInt();
 }
 
 bool PortalSession::offersPointer(const QDBusConnection& bus)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(portalService, portalPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << remoteDesktop << QStringLiteral("AvailableDeviceTypes");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, 3000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    return reply.arguments().first().value<QDBusVariant>().variant().toUInt() & pointerDevice;
+    return portalProperty(bus, remoteDesktop, QStringLiteral("AvailableDeviceTypes")).toUInt() & pointerDevice;
 }
 
 void PortalSession::open()
@@ -141,7 +141,9 @@ void PortalSession::open()
 void PortalSession::close()
 {
     if (!session_.isEmpty()) {
-        bus_.send(QDBusMessage::createMethodCall(portalService, session_, sessionInterface, QStringLiteral("Close")));
+        QDBusMessage close = QDBusMessage::createMethodCall(portalService, session_, sessionInterface, QStringLiteral("Close"));
+        close.setAutoStartService(false);  // a portal that has gone holds no session to close
+        bus_.send(close);
         session_.clear();
     }
     forgetAttempt();
@@ -159,6 +161,8 @@ void PortalSession::forgetAttempt()
         ::close(fd_);
     fd_ = -1;
     node_ = 0;
+    for (auto& message : buttonMessages_)
+        message.reset();
 }
 
 bool PortalSession::isCurrent(const QObject* waiter) const
@@ -290,7 +294,10 @@ void PortalSession::openPipeWireRemote()
         if (reply.isError())
             return fail(QStringLiteral("桌面门户没有给出屏幕流（%1）。").arg(reply.error().message()));
         fd_ = fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 3);
+        if (fd_ < 0)  // -1 would stand for the user's own daemon
+            return fail(QStringLiteral("桌面门户没有给出屏幕流。"));
         state_ = State::Running;
+        makeButtonMessages();
         emit started();
     });
 }
@@ -321,26 +328,74 @@ void PortalSession::endedByDesktop(const QString& why)
     emit closed(why);
 }
 
-void PortalSession::notify(const QString& method, const QVariantList& args)
+void PortalSession::Unref::operator()(DBusMessage* m) const
 {
-    if (state_ != State::Running)
-        return;
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, remoteDesktop, method);
-    call.setArguments(args);
-    call.setAutoStartService(false);
-    bus_.send(call);  // no answer awaited: the order of sends is the order of events
+    dbus_message_unref(m);
+}
+
+// A click a millisecond is two thousand messages a second. The pointer's messages go out
+// through libdbus on the bus connection itself, at a fraction of the cost of a message
+// through Qt's connection thread, and all by one way, so that they keep their order.
+DBusMessage* PortalSession::pointerMessage(const char* method) const
+{
+    DBusMessage* message = dbus_message_new_method_call(
+        "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.RemoteDesktop", method);
+    if (!message)
+        return nullptr;
+    const QByteArray session = session_.toUtf8();
+    const char* path = session.constData();
+    DBusMessageIter args, options;
+    dbus_message_iter_init_append(message, &args);
+    dbus_message_iter_append_basic(&args, DBUS_TYPE_OBJECT_PATH, &path);
+    dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &options);
+    dbus_message_iter_close_container(&args, &options);
+    dbus_message_set_no_reply(message, true);
+    dbus_message_set_auto_start(message, false);
+    return message;
+}
+
+void PortalSession::sendPointerMessage(DBusMessage* message)
+{
+    auto* connection = static_cast<DBusConnection*>(bus_.internalPointer());
+    if (connection && message)
+        dbus_connection_send(connection, message, nullptr);  // no answer awaited
+}
+
+// The button's two messages are made once per session and copied for each send.
+void PortalSession::makeButtonMessages()
+{
+    for (const bool down : {false, true}) {
+        DBusMessage* message = pointerMessage("NotifyPointerButton");
+        const dbus_int32_t button = buttonLeft;
+        const dbus_uint32_t state = down ? 1 : 0;
+        if (message)
+            dbus_message_append_args(message, DBUS_TYPE_INT32, &button, DBUS_TYPE_UINT32, &state, DBUS_TYPE_INVALID);
+        buttonMessages_[down].reset(message);
+    }
 }
 
 void PortalSession::pressLeftButton(bool down)
 {
-    notify(QStringLiteral("NotifyPointerButton"),
-           {QVariant::fromValue(QDBusObjectPath(session_)), QVariantMap(), buttonLeft, uint(down ? 1 : 0)});
+    if (state_ != State::Running || !buttonMessages_[down])
+        return;
+    DBusMessage* copy = dbus_message_copy(buttonMessages_[down].get());
+    sendPointerMessage(copy);
+    if (copy)
+        dbus_message_unref(copy);
 }
 
 void PortalSession::moveTo(double x, double y)
 {
-    notify(QStringLiteral("NotifyPointerMotionAbsolute"),
-           {QVariant::fromValue(QDBusObjectPath(session_)), QVariantMap(), node_, x, y});
+    if (state_ != State::Running)
+        return;
+    DBusMessage* message = pointerMessage("NotifyPointerMotionAbsolute");
+    const dbus_uint32_t stream = node_;
+    if (message)
+        dbus_message_append_args(message, DBUS_TYPE_UINT32, &stream, DBUS_TYPE_DOUBLE, &x, DBUS_TYPE_DOUBLE, &y,
+                                 DBUS_TYPE_INVALID);
+    sendPointerMessage(message);
+    if (message)
+        dbus_message_unref(message);
 }
 
 #include "portalsession.moc"

@@ -9,8 +9,10 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class QDBusServiceWatcher;
+struct DBusMessage;
 
 class PortalSession : public RemoteDesktopSession {
     Q_OBJECT
@@ -48,7 +50,9 @@ private:
     void endedByDesktop(const QString& why);
     void forgetAttempt();
     bool isCurrent(const QObject* waiter) const;
-    void notify(const QString& method, const QVariantList& args);
+    DBusMessage* pointerMessage(const char* method) const;
+    void sendPointerMessage(DBusMessage* message);
+    void makeButtonMessages();
     QString requestPath(const QString& token) const;
 
     QDBusConnection bus_;
@@ -59,4 +63,9 @@ private:
     QDBusServiceWatcher* portalWatcher_;
     uint32_t node_ = 0;
     int fd_ = -1;
+    // Up and down, made for the running session.
+    struct Unref {
+        void operator()(DBusMessage* m) const;
+    };
+    std::unique_ptr<DBusMessage, Unref> buttonMessages_[2];
 };
