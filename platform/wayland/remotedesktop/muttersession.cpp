@@ -6,6 +6,8 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
+#include <dbus/dbus.h>
+
 namespace {
 
 const QString remoteDesktopService = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
@@ -74,22 +76,42 @@ void MutterSession::close()
 
 void MutterSession::pressLeftButton(bool down)
 {
-    sendToSession(QStringLiteral("NotifyPointerButton"), {leftButton, down});
+    const dbus_int32_t button = leftButton;
+    const dbus_bool_t state = down;
+    sendPointerMessage("NotifyPointerButton", [&](DBusMessage* m) {
+        return dbus_message_append_args(m, DBUS_TYPE_INT32, &button, DBUS_TYPE_BOOLEAN, &state, DBUS_TYPE_INVALID);
+    });
 }
 
 void MutterSession::moveTo(double x, double y)
 {
-    sendToSession(QStringLiteral("NotifyPointerMotionAbsolute"), {streamPath_, x, y});
+    const QByteArray stream = streamPath_.toUtf8();
+    const char* streamPath = stream.constData();
+    sendPointerMessage("NotifyPointerMotionAbsolute", [&](DBusMessage* m) {
+        return dbus_message_append_args(m, DBUS_TYPE_STRING, &streamPath, DBUS_TYPE_DOUBLE, &x, DBUS_TYPE_DOUBLE, &y,
+                                        DBUS_TYPE_INVALID);
+    });
 }
 
-// Sent without waiting for the answer: a click is two of these, up to a thousand times a
-// second, and a session that ends says so with its Closed signal.
-void MutterSession::sendToSession(const QString& method, const QList<QVariant>& args)
+// A click a millisecond is two thousand messages a second: they go out through libdbus on
+// the bus connection itself, far cheaper than through Qt's connection thread, all by the
+// one way so that they keep their order, and without waiting for answers (a session that
+// ends says so with its Closed signal).
+void MutterSession::sendPointerMessage(const char* method, const std::function<bool(DBusMessage*)>& appendArgs)
 {
-    if (state_ != State::Running)
+    auto* connection = static_cast<DBusConnection*>(bus_.internalPointer());
+    if (state_ != State::Running || !connection)
         return;
-    QDBusMessage message = call(remoteDesktopService, remoteDesktopPath_, remoteDesktopSession, method, args);
-    bus_.send(message);
+    const QByteArray session = remoteDesktopPath_.toUtf8();
+    DBusMessage* message = dbus_message_new_method_call("org.gnome.Mutter.RemoteDesktop", session.constData(),
+                                                        "org.gnome.Mutter.RemoteDesktop.Session", method);
+    if (!message)
+        return;
+    dbus_message_set_no_reply(message, true);
+    dbus_message_set_auto_start(message, false);
+    if (appendArgs(message))
+        dbus_connection_send(connection, message, nullptr);
+    dbus_message_unref(message);
 }
 
 void MutterSession::createRemoteDesktop()
