@@ -136,7 +136,7 @@ void Form1::Form_Load()
 {
     // Each step stands alone: one that cannot be done leaves its control as it was.
     if (InputBackend* input = desktopInput()) {
-        Label8->setCaption(QString("你的鼠标是 %1 键鼠标").arg(input->mouseButtonCount()));
+        Label8->setCaption(mouseCaption(input->mouseButtonCount()));
         input->onLost([this](const QString& why) { inputLost(why); });
         QTimer::singleShot(0, this, &Form1::tellInputLimitationOnce);  // once the window is up
     }
@@ -158,6 +158,12 @@ void Form1::inputLost(const QString& why)
     StopClicking();
     if (wasWorking)
         MsgBox(this, why + "\n连点已停止，再次开始时会重新向桌面申请。", MsgExclamation, "无法点击");
+}
+
+// A count the desktop cannot give shows as "?" rather than as a mouse without buttons.
+QString Form1::mouseCaption(int buttons)
+{
+    return QString("你的鼠标是 %1 键鼠标").arg(buttons < 0 ? QString("?") : QString::number(buttons));
 }
 
 // Told once per user: a desktop that lets clicks reach only some windows says so at every

@@ -77,6 +77,7 @@ public:
     void Timer2_Timer();
     void inputLost(const QString& why);
     void tellInputLimitationOnce();
+    static QString mouseCaption(int buttons);
     void Check1_Click();
     void lumobutton3_Click();
     void Image3_Click();

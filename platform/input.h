@@ -42,7 +42,8 @@ public:
     using Lost = std::function<void(const QString& why)>;
     void onLost(Lost lost) { lost_ = std::move(lost); }
 
-    // Buttons of the pointing device, wheel directions not counted; 0 without a mouse.
+    // Buttons of the pointing device, wheel directions not counted; 0 without a mouse, -1
+    // where the desktop does not tell and the kernel's device list cannot be read.
     virtual int mouseButtonCount() = 0;
     virtual int screenWidth() = 0;
     virtual int screenHeight() = 0;

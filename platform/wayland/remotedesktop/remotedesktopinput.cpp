@@ -100,7 +100,7 @@ ScreenPoint RemoteDesktopInput::cursorPos()
 
 int RemoteDesktopInput::mouseButtonCount()
 {
-    return kernelMouseButtonCount().value_or(0);
+    return kernelMouseButtonCount().value_or(-1);
 }
 
 // The streamed monitor's, once the stream runs; the toolkit's primary screen before.

@@ -76,7 +76,7 @@ void WlrootsInput::renew()
 
 int WlrootsInput::mouseButtonCount()
 {
-    return kernelMouseButtonCount().value_or(0);
+    return kernelMouseButtonCount().value_or(-1);
 }
 
 int WlrootsInput::screenWidth()

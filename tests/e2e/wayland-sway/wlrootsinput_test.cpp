@@ -2,6 +2,7 @@
 // knows the output, never claims to know the cursor, and a compositor that goes away is told
 // once, without a crash.
 #include "driver.h"
+#include "mousebuttons.h"
 #include "pressprinter.h"
 #include "wlrootsinput.h"
 
@@ -53,7 +54,7 @@ TEST(WlrootsInput, KnowsTheOutputButNeverTheCursor)
     EXPECT_EQ(backend->screenHeight(), 800);
     backend->setCursorPos({10, 10});
     EXPECT_EQ(backend->knownCursorPos(), std::nullopt) << "no protocol tells it: a point would be made up";
-    EXPECT_GE(backend->mouseButtonCount(), 0);
+    EXPECT_EQ(backend->mouseButtonCount(), kernelMouseButtonCount().value_or(-1));  // the kernel's list
 }
 
 // Ends the session's sway: run on a session of its own.

@@ -37,7 +37,8 @@ struct Recording : InputBackend {
     void lose(const QString& why) { reportLost(why); }
     void setCursorPos(ScreenPoint p) override { cursor = p; }
     ScreenPoint cursorPos() override { return cursor; }
-    int mouseButtonCount() override { return 3; }
+    int buttons = 3;
+    int mouseButtonCount() override { return buttons; }
     int screenWidth() override { return 1024; }
     int screenHeight() override { return 768; }
 };
@@ -460,4 +461,19 @@ TEST_F(Form1Test, ADesktopsInputLimitationIsToldOncePerUser)
     showFreshWindow();
     EXPECT_EQ(boxes.size(), 2u);
     QSettings("zorvikpelvano", "notices").remove("inputLimitation");
+}
+
+TEST_F(Form1Test, AButtonCountTheDesktopCannotGiveShowsAsUnknown)
+{
+    const struct {
+        int buttons;
+        const char* caption;
+    } cases[] = {{5, "你的鼠标是 5 键鼠标"}, {0, "你的鼠标是 0 键鼠标"}, {-1, "你的鼠标是 ? 键鼠标"}};
+    for (const auto& c : cases) {
+        input->buttons = c.buttons;
+        delete form;
+        form = new Form1;
+        form->Load();
+        EXPECT_EQ(form->Label8->Caption(), c.caption);
+    }
 }

@@ -1,4 +1,5 @@
 // RemoteDesktopInput over a session that the test answers for the desktop.
+#include "mousebuttons.h"
 #include "remotedesktopinput.h"
 
 #include <QGuiApplication>
@@ -92,7 +93,7 @@ TEST_F(RemoteDesktopInputTest, CursorIsUnknownWhenTheStreamSaysNothing)
     startAndSettle();
     // The daemon hung up: still nothing, and never a made-up point.
     EXPECT_EQ(input->knownCursorPos(), std::nullopt);
-    EXPECT_GE(input->mouseButtonCount(), 0);
+    EXPECT_EQ(input->mouseButtonCount(), kernelMouseButtonCount().value_or(-1));  // the kernel's list
 }
 
 // Refused at the start or closed later: the user is told once, in our words with the
