@@ -1,6 +1,6 @@
 #include "portal_clickrate.h"
 
-#include "../../tests/e2e/wayland-kde/pressprinterclient.h"
+#include "pressprinterclient.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -14,17 +14,12 @@
 #include <unistd.h>
 
 using namespace e2e;
+using namespace e2e::mainwindow;
 
 namespace {
 
 const char runFlag[] = "--portal-on-kde";
 
-// Pixel centres of the main window's controls (15 twips to the pixel).
-constexpr int XBox[] = {116, 123};
-constexpr int YBox[] = {180, 123};
-constexpr int LockImage[] = {156, 160};
-constexpr int IntervalBox[] = {116, 195};
-constexpr int StartButton[] = {88, 300};
 
 double cpuMsOf(qint64 pid)
 {

@@ -1,6 +1,6 @@
 #include "wlroots_clickrate.h"
 
-#include "pressprinter.h"
+#include "pressprinterclient.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -21,7 +21,7 @@ void run(const QString& program, const QStringList& args)
 
 // Keeps reading the client while the time passes: a client that stops reading is cut off by
 // the compositor.
-void readFor(PressPrinter& target, int ms)
+void readFor(PressPrinterClient& target, int ms)
 {
     QElapsedTimer clock;
     clock.start();
@@ -33,13 +33,13 @@ void readFor(PressPrinter& target, int ms)
 
 int measureOnSway(int seconds, const ClickRow& row, const CpuMsOf& cpuMsOf)
 {
-    PressPrinter target;
+    PressPrinterClient target;
     QTemporaryDir lockDir;
     QProcessEnvironment env;
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("WAYLAND_DISPLAY", qEnvironmentVariable("XDG_RUNTIME_DIR") + "/" + qEnvironmentVariable("WAYLAND_DISPLAY"));
     Program program(lockDir.path(), programPath(), env);
-    if (!target.waitReady() || !program.waitForMainWindow())
+    if (!target.ready() || !program.waitForMainWindow())
         return 1;
     run("swaymsg", {"seat", "-", "cursor", "set", "640", "400"});
     for (int interval : {1, 10, 100}) {

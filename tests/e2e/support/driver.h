@@ -71,4 +71,13 @@ private:
 QString programPath();      // build/zorvikpelvano
 QString clickTargetPath();  // build/clicktarget
 
+// Pixel centres of the main window's controls (15 twips to the pixel).
+namespace mainwindow {
+inline constexpr int XBox[] = {116, 123};
+inline constexpr int YBox[] = {180, 123};
+inline constexpr int LockImage[] = {156, 160};
+inline constexpr int IntervalBox[] = {116, 195};
+inline constexpr int StartButton[] = {88, 300};
+}  // namespace mainwindow
+
 }  // namespace e2e

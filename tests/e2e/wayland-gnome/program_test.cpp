@@ -5,7 +5,7 @@
 #include "driver.h"
 #include "muttersession.h"
 #include "pipewiredaemon.h"
-#include "pressprinterclient.h"
+#include "waylandprogramtest.h"
 #include "remotedesktopinput.h"
 
 #include <QTest>
@@ -16,62 +16,17 @@ using namespace e2e;
 
 namespace {
 
-constexpr int patienceMs = 20000;  // a loaded machine; every wait ends as soon as it holds
-
-// Pixel centres of the main window's controls (15 twips to the pixel).
-constexpr int XBox[] = {116, 123};
-constexpr int YBox[] = {180, 123};
-constexpr int LockImage[] = {156, 160};
-constexpr int IntervalBox[] = {116, 195};
-constexpr int StartButton[] = {88, 300};
-// Outside the main window, which the desktop centres on its 1280 x 800 screen.
-const QPoint lockedPoint(1000, 600);
-const QPoint elsewhere(200, 700);
-
-// For a person to look at: the window into ZP_SCREENSHOT_DIR, where that is set.
-void screenshot(qulonglong window, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("ZP_SCREENSHOT_DIR"); !dir.isEmpty())
-        QProcess::execute("import", {"-window", QString::number(window), dir + "/" + name});
-}
-
-class ProgramOnGnome : public ::testing::Test {
+class ProgramOnGnome : public WaylandProgramTest {
 protected:
-    void SetUp() override
+    QProcessEnvironment programEnvironment() const override
     {
-        ASSERT_TRUE(target.ready()) << "the native window did not come up";
-        QProcessEnvironment onXWayland;
-        onXWayland.insert("QT_QPA_PLATFORM", "xcb");
-        onXWayland.insert("ZORVIKPELVANO_INPUT", "mutter");
+        QProcessEnvironment environment;
+        environment.insert("ZORVIKPELVANO_INPUT", "mutter");
         // The program's XDG_RUNTIME_DIR is a lock folder of its own; GNOME's streams are on
         // the session's PipeWire daemon.
-        onXWayland.insert("PIPEWIRE_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
-        program = std::make_unique<Program>(lockDir.path(), programPath(), onXWayland);
-        ASSERT_TRUE(program->waitForMainWindow()) << "the main window did not appear";
-        program->typeInto(XBox[0], XBox[1], QString::number(lockedPoint.x()));
-        program->typeInto(YBox[0], YBox[1], QString::number(lockedPoint.y()));
-        program->typeInto(IntervalBox[0], IntervalBox[1], "10");
+        environment.insert("PIPEWIRE_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        return environment;
     }
-    void TearDown() override
-    {
-        if (program)
-            EXPECT_EQ(program->process().state(), QProcess::Running) << "the program ended";
-    }
-    void lockAndStart()
-    {
-        program->click(LockImage[0], LockImage[1]);
-        program->click(StartButton[0], StartButton[1]);
-    }
-    // Waits until that many more presses than now have reached the locked point.
-    bool morePressesAtTheLockedPoint(int more)
-    {
-        const int goal = target.pressesAt(lockedPoint) + more;
-        return waitUntil([&] { return target.pressesAt(lockedPoint) >= goal; }, patienceMs);
-    }
-
-    PressPrinterClient target;
-    QTemporaryDir lockDir;
-    std::unique_ptr<Program> program;
 };
 
 }  // namespace

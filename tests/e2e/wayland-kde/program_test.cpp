@@ -3,7 +3,7 @@
 // cursor on the typed point whatever else moves it, and survive the portal going away.
 #include "driver.h"
 #include "portalsession.h"
-#include "pressprinterclient.h"
+#include "waylandprogramtest.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -16,59 +16,13 @@ using namespace e2e;
 
 namespace {
 
-constexpr int patienceMs = 20000;  // a loaded machine; every wait ends as soon as it holds
-
-// Pixel centres of the main window's controls (15 twips to the pixel).
-constexpr int XBox[] = {116, 123};
-constexpr int YBox[] = {180, 123};
-constexpr int LockImage[] = {156, 160};
-constexpr int IntervalBox[] = {116, 195};
-constexpr int StartButton[] = {88, 300};
-// Outside the main window, which the desktop centres on its 1280 x 800 screen.
-const QPoint lockedPoint(1000, 600);
-const QPoint elsewhere(200, 700);
-
-// For a person to look at: the window into ZP_SCREENSHOT_DIR, where that is set.
-void screenshot(qulonglong window, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("ZP_SCREENSHOT_DIR"); !dir.isEmpty())
-        QProcess::execute("import", {"-window", QString::number(window), dir + "/" + name});
-}
-
-class ProgramOnKde : public ::testing::Test {
+class ProgramOnKde : public WaylandProgramTest {
 protected:
-    void SetUp() override
+    QProcessEnvironment programEnvironment() const override
     {
-        ASSERT_TRUE(target.ready()) << "the native window did not come up";
         qunsetenv("ZORVIKPELVANO_INPUT");  // the program chooses
-        QProcessEnvironment onXWayland;
-        onXWayland.insert("QT_QPA_PLATFORM", "xcb");
-        program = std::make_unique<Program>(lockDir.path(), programPath(), onXWayland);
-        ASSERT_TRUE(program->waitForMainWindow()) << "the main window did not appear";
-        program->typeInto(XBox[0], XBox[1], QString::number(lockedPoint.x()));
-        program->typeInto(YBox[0], YBox[1], QString::number(lockedPoint.y()));
-        program->typeInto(IntervalBox[0], IntervalBox[1], "10");
+        return {};
     }
-    void TearDown() override
-    {
-        if (program)
-            EXPECT_EQ(program->process().state(), QProcess::Running) << "the program ended";
-    }
-    void lockAndStart()
-    {
-        program->click(LockImage[0], LockImage[1]);
-        program->click(StartButton[0], StartButton[1]);
-    }
-    // Waits until that many more presses than now have reached the locked point.
-    bool morePressesAtTheLockedPoint(int more)
-    {
-        const int goal = target.pressesAt(lockedPoint) + more;
-        return waitUntil([&] { return target.pressesAt(lockedPoint) >= goal; }, patienceMs);
-    }
-
-    PressPrinterClient target;
-    QTemporaryDir lockDir;
-    std::unique_ptr<Program> program;
 };
 
 }  // namespace

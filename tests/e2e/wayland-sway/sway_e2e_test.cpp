@@ -3,7 +3,7 @@
 // path can. The program is driven through its command line, as the full-screen native window
 // covers it; the pointer is moved away through sway itself.
 #include "driver.h"
-#include "pressprinter.h"
+#include "pressprinterclient.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -51,13 +51,13 @@ protected:
         env.insert("WAYLAND_DISPLAY", qEnvironmentVariable("XDG_RUNTIME_DIR") + "/" + qEnvironmentVariable("WAYLAND_DISPLAY"));
         program = std::make_unique<Program>(lockDir.path(), programPath(), env);
         ASSERT_TRUE(program->waitForMainWindow()) << "the main window did not appear on XWayland";
-        ASSERT_TRUE(target.waitReady()) << "the native window did not come up";
+        ASSERT_TRUE(target.ready()) << "the native window did not come up";
     }
     void TearDown() override { command({"--stop"}); }
 
     QTemporaryDir lockDir;
     std::unique_ptr<Program> program;
-    PressPrinter target;
+    PressPrinterClient target;
 };
 
 }  // namespace

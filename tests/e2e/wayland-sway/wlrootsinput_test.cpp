@@ -3,7 +3,7 @@
 // once, without a crash.
 #include "driver.h"
 #include "mousebuttons.h"
-#include "pressprinter.h"
+#include "pressprinterclient.h"
 #include "wlrootsinput.h"
 
 #include "../factories.h"
@@ -29,8 +29,8 @@ std::unique_ptr<InputBackend> openBackend()
 // A new virtual pointer's events are dropped until the seat has it: opening waits for that.
 TEST(WlrootsInput, TheFirstClickAfterOpeningArrives)
 {
-    PressPrinter target;
-    ASSERT_TRUE(target.waitReady());
+    PressPrinterClient target;
+    ASSERT_TRUE(target.ready());
     for (int round = 0; round < 5; ++round) {
         auto backend = openBackend();
         ASSERT_TRUE(backend);

@@ -37,13 +37,31 @@ void PressPrinterClient::read()
     while ((end = pending_.indexOf('\n')) >= 0) {
         const QList<QByteArray> f = pending_.left(end).split(' ');
         pending_.remove(0, end + 1);
-        if (f.value(0) == "ready")
+        if (f.value(0) == "ready") {
             ready_ = true;
-        else if (f.value(0) == "P" && f.size() >= 5 && f[2] == "1")
-            presses_.push_back({f[1].toULongLong(), QPoint(f[3].toInt(), f[4].toInt())});
-        else if (f.value(0) == "M" && f.size() >= 3)
+        } else if (f.value(0) == "P" && f.size() >= 5) {
+            lines_.push_back({'P', f[2].toInt(), f[3].toInt(), f[4].toInt(), f[1].toULong()});
+            if (f[2] == "1")
+                presses_.push_back({f[1].toULongLong(), QPoint(f[3].toInt(), f[4].toInt())});
+        } else if (f.value(0) == "R" && f.size() >= 3) {
+            lines_.push_back({'R', f[2].toInt(), 0, 0, f[1].toULong()});
+        } else if (f.value(0) == "M" && f.size() >= 3) {
+            lines_.push_back({'M', 0, f[1].toInt(), f[2].toInt()});
             moves_.push_back(QPoint(f[1].toInt(), f[2].toInt()));
+        }
     }
+}
+
+const std::vector<PressPrinterClient::Line>& PressPrinterClient::lines()
+{
+    read();
+    return lines_;
+}
+
+int PressPrinterClient::count(char kind)
+{
+    const auto& all = lines();
+    return int(std::count_if(all.begin(), all.end(), [kind](const Line& l) { return l.kind == kind; }));
 }
 
 const std::vector<PressPrinterClient::Press>& PressPrinterClient::presses()
@@ -67,6 +85,7 @@ int PressPrinterClient::pressesAt(QPoint p)
 void PressPrinterClient::clear()
 {
     read();
+    lines_.clear();
     presses_.clear();
     moves_.clear();
 }
