@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-enum class MouseButton { Left, Right, Middle };
-
 struct ClickOptions {
     enum class Kind { Single, Double, Hold };
 

@@ -8,6 +8,9 @@
 #include <memory>
 #include <optional>
 
+// The buttons a synthetic click can press.
+enum class MouseButton { Left, Right, Middle };
+
 struct ScreenPoint {
     int x = 0;
     int y = 0;
