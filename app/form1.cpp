@@ -27,6 +27,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,10 @@ void Form1::createControls()
     Image3 = placed("Image3", pictureControl(this, ":/assets/lock.png", "锁定到该坐标"), 2107, 2160, 480, 480);
     Label5 = placed("Label5", new Label("鼠标点击频率", this), 0, 2880, 1215, 255);
     mTextBox3 = placed("mTextBox3", new mTextBox(this), 1440, 2760, 615, 330);
+    // Screen points and intervals run to four digits; a point left of or above the screen
+    // has a minus.
+    for (mTextBox* box : {mTextBox1, mTextBox2, mTextBox3})
+        box->setFitTexts({"0000", "8888", "9999", "-999"});
     Label6 = placed("Label6", new Label("毫秒", this), 2280, 2880, 495, 255);
     Label9 = placed("Label9", new Label({}, this), 2880, 2760, 1815, 255);
     Check1 = placed("Check1", new CheckBox("显示鼠标坐标", this), 120, 3360, 1455, 180);
@@ -126,6 +131,7 @@ void Form1::bindEvents()
     connect(Check3, &CheckBox::Click, this, &Form1::Check3_Click);
     connect(Check4, &CheckBox::Click, this, &Form1::Check4_Click);
     connect(OnSystray1, &OnSystray::DoubleClick, this, &Form1::OnSystray1_DoubleClick);
+    connect(OnSystray1, &OnSystray::HostLost, this, &Form1::OnSystray1_HostLost);
     connect(Label7, &Label::Click, this, [] {
         if (showHotKeyDialog)
             showHotKeyDialog();
@@ -140,9 +146,16 @@ void Form1::Form_Load()
         input->onLost([this](const QString& why) { inputLost(why); });
         QTimer::singleShot(0, this, &Form1::tellInputLimitationOnce);  // once the window is up
     }
-    if (App::PrevInstance()) {
+    QString noLock;
+    switch (App::PrevInstance(&noLock)) {
+    case App::Instance::AnotherRuns:
         MsgBox(nullptr, "本程序已经运行了，请勿重复运行！", MsgInformation, "请勿重复运行");
         App::EndAtOnce();
+    case App::Instance::Unknown:  // a copy may run already: two would click at once
+        MsgBox(nullptr, noLock + "\n为避免同时运行两份，本程序不会启动。", MsgCritical, "无法启动");
+        App::EndAtOnce(1);
+    case App::Instance::OnlyCopy:
+        break;
     }
     Timer1->setEnabled(false);
     Check1->setValue(1);
@@ -347,12 +360,34 @@ void Form1::Check2_Click()
 void Form1::Check3_Click()
 {
     if (Check3->Value() == 1) {
+        if (!OnSystray1->HostAvailable()) {
+            refuseTrayWithoutHost();
+            return;
+        }
         Hide();
         OnSystray1->letVisible(true);
     } else {
         OnSystray1->letVisible(false);
         Show();
     }
+}
+
+// Without a notification area no icon would stand in for the hidden window, and nothing
+// could bring it back.
+void Form1::refuseTrayWithoutHost()
+{
+    Check3->setValue(0);
+    if (std::exchange(trayRefusalTold_, true))
+        return;
+    MsgBox(this, "桌面没有通知区域（系统托盘），最小化到托盘后窗口将无法找回，所以窗口保持显示。",
+           MsgInformation, "无法最小化到托盘");
+}
+
+// The host went away with the icon: the window comes back in its place.
+void Form1::OnSystray1_HostLost()
+{
+    if (Check3->Value() == 1)
+        Check3->setValue(0);
 }
 
 void Form1::OnSystray1_DoubleClick()

@@ -89,6 +89,7 @@ public:
     void Check3_Click();
     void Check4_Click();
     void OnSystray1_DoubleClick();
+    void OnSystray1_HostLost();
     // The floating box, loaded (hidden) at the first touch.
     Form6& floatingBox();
 
@@ -105,6 +106,8 @@ private:
     void moveCursorToTypedPoint();
     void bindFloatingBox(Form6& box);
     void returnFromFloatingBox();
+    void refuseTrayWithoutHost();
+    bool trayRefusalTold_ = false;  // the user hears once per run why the box will not stay ticked
     // What the position labels show: nothing before the first tick; an empty point when
     // the desktop does not tell.
     std::optional<std::optional<ScreenPoint>> positionShown_;

@@ -9,10 +9,14 @@ namespace App {
 // The folder of the running executable, without a trailing separator.
 QString Path();
 
-// True when another copy of this program already runs in the user's session. The first
-// call takes a lock that the kernel drops when the process ends, however it ends; the
-// lock lives in $XDG_RUNTIME_DIR (or the temporary folder), so a test can isolate it.
-bool PrevInstance();
+// Whether another copy of this program already runs for this user. The first call takes a
+// lock that the kernel drops when the process ends, however it ends. The lock lives in
+// $XDG_RUNTIME_DIR, or where that cannot hold it in a folder of the user's own under
+// $XDG_CACHE_HOME (~/.cache); never under a name in a shared folder, which another user
+// could create first and hold. Unknown when no lock can be had anywhere: then whether a
+// copy runs cannot be told, and why says what stood in the way.
+enum class Instance { OnlyCopy, AnotherRuns, Unknown };
+Instance PrevInstance(QString* why = nullptr);
 
 // Ends the program now: no unload handler and no terminate step runs.
 [[noreturn]] void EndAtOnce(int exitCode = 0);

@@ -5,11 +5,14 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
 // imgIconSystray: 270 x 270 twips.
 constexpr int FaceSize = 270 / TwipsPerPixel;
+// How soon a host that ended is noticed while the icon is shown.
+constexpr int HostCheckMs = 500;
 
 QByteArray pictureBytes(const QIcon& icon)
 {
@@ -47,6 +50,26 @@ void OnSystray::UserControl_Initialize()
     connect(tray_.get(), &TrayIcon::rightClicked, this, &OnSystray::raiseRightButtonUp);
     setFixedSize(FaceSize, FaceSize);  // the face's size, whatever the window asks
     drawFace();
+    watchHost();
+}
+
+// Qt takes a vanished host's icon away without a word to the program; without a check the
+// window that the icon stands for could never be brought back.
+void OnSystray::watchHost()
+{
+    hostCheck_ = new QTimer(this);
+    hostCheck_->setInterval(HostCheckMs);
+    connect(hostCheck_, &QTimer::timeout, this, [this] {
+        if (tray_->hostAvailable())
+            return;
+        hostCheck_->stop();
+        emit HostLost();
+    });
+}
+
+bool OnSystray::HostAvailable() const
+{
+    return tray_ && tray_->hostAvailable();
 }
 
 void OnSystray::raiseRightButtonUp()
@@ -60,10 +83,12 @@ void OnSystray::letVisible(bool visible)
     if (visible == visible_)
         return;
     visible_ = visible;
-    if (!visible)
+    if (!visible) {
         tray_->setShown(false);
-    else if (ambient().userMode)
+        hostCheck_->stop();
+    } else if (ambient().userMode) {
         addIcon();
+    }
     PropertyChanged("Visible");
 }
 
@@ -72,6 +97,7 @@ void OnSystray::addIcon()
     tray_->setPicture(icon_.value_or(QIcon()));
     tray_->setToolTip(toolTipText_);
     tray_->setShown(true);
+    hostCheck_->start();
 }
 
 void OnSystray::setIcon(const std::optional<QIcon>& picture)
@@ -137,4 +163,6 @@ void OnSystray::UserControl_Terminate()
 {
     if (tray_)
         tray_->setShown(false);
+    if (hostCheck_)
+        hostCheck_->stop();
 }

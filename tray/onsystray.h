@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QTimer;
 class TrayIcon;
 
 class OnSystray : public UserControl {
@@ -26,6 +27,8 @@ public:
     // setVisible shows or hides the control's face in its window.)
     bool Visible() const { return visible_; }
     void letVisible(bool visible);
+    // Whether the desktop has a notification area to show the icon in now.
+    bool HostAvailable() const;
 
 signals:
     void DoubleClick();
@@ -34,6 +37,8 @@ signals:
     // Mouse moves over the icon. Neither XEmbed nor StatusNotifier hosts report them to
     // the program, so this is raised only where a host does.
     void IconMouseMove();
+    // The notification area went away while the icon was in it: nothing shows the icon now.
+    void HostLost();
 
 protected:
     void UserControl_Initialize() override;
@@ -47,9 +52,11 @@ private:
     void addIcon();
     void drawFace();
     void raiseRightButtonUp();
+    void watchHost();
 
     std::optional<QIcon> icon_;
     QString toolTipText_ = "Brovane";
     bool visible_ = false;
     std::unique_ptr<TrayIcon> tray_;
+    QTimer* hostCheck_ = nullptr;  // runs while the icon is shown
 };

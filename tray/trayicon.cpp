@@ -22,6 +22,9 @@ public:
     {
         icon_.showMessage(title, text, QSystemTrayIcon::Information, timeoutMs);
     }
+    // On X11 the answer is kept by Qt until the host's window is destroyed: asking again
+    // costs no round trip to the display.
+    bool hostAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 private:
     QSystemTrayIcon icon_;

@@ -18,6 +18,8 @@ public:
     virtual void setShown(bool shown) = 0;
     // A balloon with the information symbol beside the icon.
     virtual void showInfoBalloon(const QString& title, const QString& text, int timeoutMs) = 0;
+    // Whether the desktop has a notification area to show the icon in now.
+    virtual bool hostAvailable() const = 0;
 
 signals:
     void doubleClicked();

@@ -44,13 +44,17 @@ bool readBool(const PropertyBag& bag, const QString& name, bool def)
     return bag.ReadProperty(name, def).toBool();
 }
 
+// The pixmap keeps the picture's own unpremultiplied pixels: a premultiplied one would give
+// back a half-transparent colour a step darker, and the blend works on the true colour.
 QPixmap readPicture(const PropertyBag& bag, const QString& name)
 {
-    QPixmap picture;
     const QByteArray bytes = bag.ReadProperty(name, QByteArray()).toByteArray();
-    if (!bytes.isEmpty())
-        picture.loadFromData(bytes);  // undecodable bytes leave no picture
-    return picture;
+    QImage picture;
+    if (bytes.isEmpty() || !picture.loadFromData(bytes))
+        return QPixmap();  // undecodable bytes leave no picture
+    if (picture.hasAlphaChannel())
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
+    return QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion);
 }
 
 // Pictures are kept in the form data as PNG bytes; none is the empty byte array.

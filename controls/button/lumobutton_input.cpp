@@ -349,9 +349,9 @@ void lumobutton::UserControl_AccessKeyPress(int keyAscii)
 
 void lumobutton::focusInEvent(QFocusEvent* event)
 {
-    // Shows at the next redraw. QWidget's own handler would schedule a repaint, and a paint
-    // redraws the face, so it is left out.
+    // The focus look shows at once, however the focus came (Tab, a click, code).
     hasFocus_ = true;
+    RedrawButton();
     event->accept();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -35,6 +36,28 @@ private:
     QChar chr_;
 };
 
+// The text box's own font: Verdana 9 pt.
+QFont textFont()
+{
+    return QFont("Verdana", 9);
+}
+
+// A frameless single-line text box keeps 2 pixels on each side of its text and shows the
+// whole text only while the text and one pixel for the caret fit between them.
+constexpr int LineEditMargin = 2;
+constexpr int CaretWidth = 1;
+// The narrowest face the fitting goes to: three quarters of the font's own width.
+constexpr int NarrowestStretch = 75;
+
+bool fitsIn(const QFont& font, const QStringList& texts, int room)
+{
+    const QFontMetricsF metrics(font);
+    for (const QString& text : texts)
+        if (qRound(metrics.horizontalAdvance(text)) + CaretWidth > room)
+            return false;
+    return true;
+}
+
 QImage pixels(int width, int height, std::initializer_list<QColor> colours)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -62,7 +85,7 @@ mTextBox::mTextBox(QWidget* parent) : UserControl(parent)
     txtMain = new TextBox(this);
     txtMain->setObjectName("txtMain");
     txtMain->setFrame(false);
-    txtMain->setFont(QFont("Verdana", 9));
+    txtMain->setFont(textFont());
     txtMain->setGeometry(6, 3, std::max(0, width() - 12), 15);
     txtMain->setMouseTracking(true);
     txtMain->installEventFilter(this);
@@ -124,7 +147,25 @@ void mTextBox::UserControl_Resize()
     if (height() != ControlHeight)
         resize(width(), ControlHeight);
     txtMain->resize(std::max(0, width() - 12), txtMain->height());
+    fitFont();
     DrawBorder();
+}
+
+void mTextBox::setFitTexts(const QStringList& texts)
+{
+    fitTexts_ = texts;
+    fitFont();
+}
+
+// The substitute fonts of Verdana draw wider than it, and even Verdana's four digits all but
+// fill a narrow box: the face is narrowed rather than the text cut.
+void mTextBox::fitFont()
+{
+    QFont font = textFont();
+    const int room = txtMain->width() - 2 * LineEditMargin;
+    for (int stretch = 100; stretch > NarrowestStretch && !fitsIn(font, fitTexts_, room); --stretch)
+        font.setStretch(stretch - 1);
+    txtMain->setFont(font);
 }
 
 void mTextBox::DrawBorder()

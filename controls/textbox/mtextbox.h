@@ -8,6 +8,7 @@
 #include "widgets.h"
 
 #include <QImage>
+#include <QStringList>
 #include <memory>
 
 class QProxyStyle;
@@ -26,6 +27,10 @@ public:
     // Password character; "" shows the text as typed. Only its first character is used.
     QString PwdChr() const { return pwdChr_; }
     void setPwdChr(const QString& chr);
+
+    // Narrows the text's face (same family and height) just enough that each of these texts
+    // shows whole in the box, start to end, when it does not hold the focus.
+    void setFitTexts(const QStringList& texts);
 
     bool isMouseOver() const { return mouseOver_; }
     // The inner text box, for focus chains and tests.
@@ -68,6 +73,7 @@ private:
     void txtMain_KeyReleaseEvent(QKeyEvent* event);
     void txtMain_MouseEvent(QMouseEvent* event);
     void txtMain_GotFocus(QFocusEvent* event);
+    void fitFont();
 
     TextBox* txtMain;
     Timer* timMouse;
@@ -76,6 +82,7 @@ private:
     QImage imgBorder_C;
     std::unique_ptr<QProxyStyle> passwordStyle_;
     QString pwdChr_;
+    QStringList fitTexts_;
     bool mouseOver_ = false;
     bool releaseEndsDoubleClick_ = false;
     bool forwarding_ = false;  // an event the control passes on to the text box itself

@@ -30,9 +30,11 @@ struct RecordingTray {
         {
             balloons.push_back({title, text, timeoutMs});
         }
+        bool hostAvailable() const override { return tray->hostPresent; }
     };
 
     std::vector<Icon*> icons;  // the icons that exist now, shown or not
+    bool hostPresent = true;   // whether the desktop has a notification area
 
     RecordingTray()
     {

@@ -3,9 +3,11 @@
 #include "driver.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace e2e;
 
@@ -152,6 +154,62 @@ TEST_F(AppE2E, ACrashedCopyDoesNotBlockTheNext)
     Program next(lockDir.path());
     EXPECT_TRUE(next.waitForMainWindow());
     EXPECT_TRUE(xdotool({"search", "--onlyvisible", "--name", "^请勿重复运行$"}).isEmpty());
+}
+
+// Copies started with a runtime folder they cannot write in: a private mount namespace
+// mounts it (and, where asked, the cache folder too) read-only, which binds root as well.
+class ReadOnlyRuntimeE2E : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "a read-only mount needs root";
+        ASSERT_TRUE(runtime.isValid() && cache.isValid() && scripts.isValid());
+    }
+    // A copy whose runtime folder, and with cacheToo its cache folder, is read-only.
+    std::unique_ptr<Program> start(bool cacheToo)
+    {
+        const QString wrapper = scripts.filePath(cacheToo ? "nothing-writable" : "runtime-read-only");
+        QFile script(wrapper);
+        script.open(QIODevice::WriteOnly);
+        script.write(QString("#!/bin/sh\nexec unshare -m sh -c 'mount --bind -o ro \"$XDG_RUNTIME_DIR\" \"$XDG_RUNTIME_DIR\"%1"
+                             " && exec \"$0\"' %2\n")
+                         .arg(cacheToo ? " && mount --bind -o ro \"$XDG_CACHE_HOME\" \"$XDG_CACHE_HOME\"" : "",
+                              programPath())
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment extra;
+        extra.insert("XDG_CACHE_HOME", cache.path());
+        return std::make_unique<Program>(runtime.path(), wrapper, extra);
+    }
+    QTemporaryDir runtime, cache, scripts;
+};
+
+TEST_F(ReadOnlyRuntimeE2E, OneCopyRunsAndTheNextAreRefused)
+{
+    const auto first = start(false);
+    ASSERT_TRUE(first->waitForMainWindow());
+    for (int copy = 2; copy <= 4; ++copy) {
+        SCOPED_TRACE(copy);
+        const auto next = start(false);
+        ASSERT_NE(waitForWindow("请勿重复运行"), 0u);
+        pressKey("Return");
+        ASSERT_TRUE(next->process().waitForFinished(5000));
+        EXPECT_EQ(next->process().exitCode(), 0);
+    }
+    EXPECT_EQ(xdotool({"search", "--onlyvisible", "--name", "^ZorvikPelvanoV4.0$"}).split('\n').size(), 1);
+    EXPECT_EQ(first->process().state(), QProcess::Running);
+}
+
+TEST_F(ReadOnlyRuntimeE2E, NoLockAnywhereRefusesToStartAndSaysWhy)
+{
+    const auto copy = start(true);
+    ASSERT_NE(waitForWindow("无法启动"), 0u) << "no word of why";
+    EXPECT_TRUE(xdotool({"search", "--onlyvisible", "--name", "^ZorvikPelvanoV4.0$"}).isEmpty());
+    pressKey("Return");
+    ASSERT_TRUE(copy->process().waitForFinished(5000));
+    EXPECT_EQ(copy->process().exitCode(), 1);
 }
 
 int main(int argc, char** argv)

@@ -13,6 +13,8 @@
 #include <optional>
 #include <utility>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/types.h>
 
 using namespace e2e;
 
@@ -201,6 +203,43 @@ TEST_F(TrayE2E, ClosingTheFloatingBoxEndsTheProgram)
     ASSERT_TRUE(program->process().waitForFinished(10000));
     EXPECT_EQ(program->process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->process().exitCode(), 0);
+}
+
+// Run in a session whose notification area the test ends (ctest's e2e_tray_host_ends).
+class TrayHostEnds : public TrayE2E {};
+
+TEST_F(TrayHostEnds, TheWindowComesBackWhenTheNotificationAreaEnds)
+{
+    const qint64 trayer = qEnvironmentVariable("XSESSION_TRAYER_PID").toLongLong();
+    ASSERT_GT(trayer, 0) << "run in scripts/xsession with its trayer";
+    clickIn(TrayBox);
+    ASSERT_TRUE(waitUntil([] { return !shown("ZorvikPelvanoV4.0"); })) << "the main window stayed";
+    ASSERT_TRUE(waitUntil([] { return bool(trayIconCentre()); })) << "no icon in trayer";
+
+    ASSERT_EQ(::kill(pid_t(trayer), SIGTERM), 0);
+    EXPECT_TRUE(waitUntil([] { return shown("ZorvikPelvanoV4.0"); })) << "the window stayed hidden";
+    // The box was cleared: ticking it again, now without a notification area, is refused.
+    ASSERT_TRUE(program->waitForMainWindow());
+    clickIn(TrayBox);
+    EXPECT_NE(waitForWindow("无法最小化到托盘"), 0u);
+}
+
+// Run in a session without a notification area (ctest's e2e_tray_no_host).
+class NoTrayHost : public TrayE2E {};
+
+TEST_F(NoTrayHost, TheTrayOptionKeepsTheWindowAndSaysWhyOnce)
+{
+    clickIn(TrayBox);
+    ASSERT_NE(waitForWindow("无法最小化到托盘"), 0u) << "no word of why";
+    pressKey("Return");
+    ASSERT_TRUE(windowGone("无法最小化到托盘"));
+    EXPECT_TRUE(shown("ZorvikPelvanoV4.0"));
+
+    clickIn(TrayBox);
+    // Said once: a second refusal comes without a box (given the time a box takes to map).
+    EXPECT_EQ(waitForWindow("无法最小化到托盘", 1500), 0u);
+    EXPECT_TRUE(shown("ZorvikPelvanoV4.0"));
+    EXPECT_EQ(program->process().state(), QProcess::Running);
 }
 
 int main(int argc, char** argv)

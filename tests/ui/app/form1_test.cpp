@@ -357,6 +357,38 @@ TEST_F(Form1Test, TrayOptionSwapsTheWindowForTheIconAndADoubleClickBringsItBack)
     EXPECT_EQ(tray.shownCount(), 0);
 }
 
+TEST_F(Form1Test, WithoutANotificationAreaTheTrayOptionKeepsTheWindowAndSaysWhyOnce)
+{
+    form->Show();
+    tray.hostPresent = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        form->Check3->setValue(1);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->Check3->Value(), 0);
+        EXPECT_EQ(tray.shownCount(), 0);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "无法最小化到托盘");
+    EXPECT_TRUE(boxes[0].text.contains("通知区域"));
+
+    tray.hostPresent = true;  // a host that came later is used
+    form->Check3->setValue(1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(tray.shownCount(), 1);
+}
+
+TEST_F(Form1Test, TheWindowComesBackWhenTheNotificationAreaGoesAway)
+{
+    form->Show();
+    form->Check3->setValue(1);
+    ASSERT_FALSE(form->isVisible());
+    tray.hostPresent = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
+    EXPECT_EQ(form->Check3->Value(), 0);
+    EXPECT_EQ(tray.shownCount(), 0);
+}
+
 TEST_F(Form1Test, FloatingBoxIsFilledWhileHiddenAndStandsInForTheMainWindow)
 {
     form->Show();

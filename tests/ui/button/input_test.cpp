@@ -354,22 +354,31 @@ TEST_F(ButtonInput, DoubleClickThroughTheWindowRaisesEachEventOnce)
     EXPECT_EQ(b->drawState(), lumobutton::Normal);
 }
 
-TEST_F(ButtonInput, GainingTheFocusChangesNothingOnTheScreenUntilTheNextRedraw)
+TEST_F(ButtonInput, FocusGainedByTabShowsAtOnce)
 {
     NoVisualStyle off;  // the rounded face draws a focus ring
-    lumobutton* other = addButton(mainWindowBag("2"), {80, 10, 65, 41});
-    lumobutton* b = addButton();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    sendToWindow(QEvent::WindowActivate);
-    other->setFocus();
-    QTest::qWait(20);
-    ASSERT_FALSE(b->hasFocusFlag());
-    const QImage before = b->surface().copy();
-    b->setFocus();
-    ASSERT_TRUE(b->hasFocusFlag());
-    QTest::qWait(50);
-    EXPECT_EQ(b->surface(), before);
-    b->RedrawButton();
-    EXPECT_NE(b->surface(), before);  // the ring shows at the next redraw
+    for (const int style : {int(lumobutton::Classic), int(lumobutton::Rounded)}) {
+        SCOPED_TRACE(style);
+        lumobutton* other = addButton(mainWindowBag("2"), {80, 10, 65, 41});
+        lumobutton* b = addButton();
+        for (lumobutton* button : {other, b}) {
+            button->setButtonStyle(style);
+            button->setShowFocusRect(true);
+        }
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        sendToWindow(QEvent::WindowActivate);
+        other->setFocus();
+        QTest::qWait(20);
+        ASSERT_FALSE(b->hasFocusFlag());
+        const QImage before = b->surface().copy();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(b->hasFocusFlag());
+        const QImage shown = b->surface().copy();
+        EXPECT_TRUE(shown != before) << "the focus look did not show";
+        b->RedrawButton();
+        EXPECT_TRUE(b->surface() == shown) << "a later redraw changed the look";
+        delete other;
+        delete b;
+    }
 }

@@ -3,6 +3,7 @@
 // on its own; mask colours, shadows, the lifted hot look, and unusual values.
 #include "buttonfixture.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <cmath>
 #include <functional>
@@ -136,6 +137,30 @@ TEST_F(ButtonPictureLooks, AlphaPictureBlendsByOpacityEffectAndDisabledMode)
         EXPECT_EQ(pixelAt(b, at.x() + 4, at.y() + 3), background) << c.name;
         delete b;
     }
+}
+
+TEST_F(ButtonPictureLooks, AStoredHalfTransparentPictureBlendsWithItsOwnColour)
+{
+    // A premultiplied copy would read (128, 64, 200) at alpha 128 as (127, 64, 199).
+    const QRgb source = qRgba(128, 64, 200, 128);
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(source);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    PropertyBag bag = mainWindowBag("");
+    bag.WriteProperty("PictureNormal", png, QByteArray());
+
+    lumobutton* b = addButton(bag);
+    b->setButtonStyle(lumobutton::FlatRaised);
+    b->setBackColor(C);
+    for (const QPoint at : {QPoint(30, 18), QPoint(33, 21)})
+        EXPECT_EQ(pixelAt(b, at.x(), at.y()), expectedPixel(C, source, 128, Effect::None));
+    // Stored again, the picture is the one that was read.
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(b->saveProperties().ReadProperty("PictureNormal").toByteArray()));
+    EXPECT_EQ(stored.convertToFormat(QImage::Format_ARGB32).pixel(1, 1), source);
 }
 
 TEST_F(ButtonPictureLooks, EffectTablesAtTheirEnds)

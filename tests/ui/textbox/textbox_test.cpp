@@ -1,5 +1,6 @@
 // The bordered text box drawn offscreen: frame pixels, hover ring, fixed height, events
 // and their order, focus selection, password character, stored properties.
+#include "fonts.h"
 #include "mtextbox.h"
 
 #include <QApplication>
@@ -367,3 +368,63 @@ TEST_F(TextBoxTest, PropertiesStoreOnlyWhatDiffersAndComeBack)
 }
 
 }  // namespace
+
+namespace {
+
+// The first and last pixel columns that carry text (anything darker than light grey).
+std::pair<int, int> inkColumns(const QImage& image)
+{
+    int left = -1, right = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 160) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+    return {left, right};
+}
+
+}  // namespace
+
+// The main window's number boxes are 615 twips (41 pixels) wide with the substitute fonts
+// of the program: a number typed in must show whole once the focus has gone elsewhere.
+TEST(TextBoxFit, FourDigitNumbersShowWholeAtRest)
+{
+    installFontSubstitutes();
+    QWidget window;
+    window.setGeometry(100, 100, 300, 60);
+    auto* box = new mTextBox(&window);
+    box->setGeometry(10, 10, 41, 22);
+    box->setFitTexts({"0000", "8888", "9999", "-999"});
+    auto* elsewhere = new QLineEdit(&window);
+    elsewhere->setGeometry(100, 10, 100, 22);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TextBox* inner = box->textBox();
+    EXPECT_EQ(inner->width(), 29);
+    EXPECT_EQ(inner->font().family(), "Verdana");  // the same face, narrowed
+    EXPECT_EQ(inner->font().pointSize(), 9);
+
+    // The same text in a wide box with the same face: where the ink of the whole text lies.
+    TextBox reference;
+    reference.setFrame(false);
+    reference.setFont(inner->font());
+    reference.resize(300, inner->height());
+    for (const char* text : {"0", "1000", "1023", "1279", "5000", "9999", "8888", "-999", "-1"}) {
+        SCOPED_TRACE(text);
+        inner->setFocus();
+        QTest::keyClicks(inner, text);
+        ASSERT_EQ(box->Text(), text);
+        elsewhere->setFocus();
+        QCoreApplication::processEvents();
+        reference.setText(text);
+        const auto shown = inkColumns(inner->grab().toImage());
+        const auto whole = inkColumns(reference.grab().toImage());
+        EXPECT_EQ(shown, whole) << "shown from " << shown.first << " to " << shown.second << ", whole from "
+                                << whole.first << " to " << whole.second;
+        EXPECT_LT(shown.second, inner->width() - 1);
+    }
+}
+

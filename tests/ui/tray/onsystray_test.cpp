@@ -5,6 +5,7 @@
 
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +113,23 @@ TEST_F(OnSystrayTest, HostEventsBecomeTheControlsEvents)
     emit icon->rightClicked();
     EXPECT_EQ(doubleClicks.size(), 1);
     EXPECT_EQ(buttons, std::vector<short>{2});
+}
+
+TEST_F(OnSystrayTest, LosingTheNotificationAreaIsReportedOnlyWhileTheIconIsShown)
+{
+    QSignalSpy lost(&control, &OnSystray::HostLost);
+    EXPECT_TRUE(control.HostAvailable());
+    tray.hostPresent = false;
+    EXPECT_FALSE(control.HostAvailable());
+    QTest::qWait(1200);  // more than two checks: a hidden icon has nothing to lose
+    EXPECT_EQ(lost.size(), 0);
+
+    tray.hostPresent = true;
+    control.letVisible(true);
+    tray.hostPresent = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lost.size() == 1; }, 5000));
+    QTest::qWait(1200);
+    EXPECT_EQ(lost.size(), 1);  // said once
 }
 
 TEST_F(OnSystrayTest, EndingTheControlRemovesItsIcon)
