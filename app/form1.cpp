@@ -5,6 +5,8 @@
 
 #include "application.h"
 #include "checkbox.h"
+#include "clicktimer.h"
+#include "testclickoptions.h"
 #include "conversions.h"
 #include "desktop.h"
 #include "fetchnotice.h"
@@ -28,6 +30,9 @@
 #include <QPixmap>
 #include <QWindow>
 #include <utility>
+
+#include <cstdio>
+#include <random>
 
 namespace {
 
@@ -108,7 +113,7 @@ void Form1::loadStoredProperties()
 
 void Form1::createTimers()
 {
-    Timer1 = new Timer(this, 0, true);
+    Timer1 = new ClickTimer(this);
     Timer2 = new Timer(this, 50, false);
     Timer3 = new Timer(this, 50, false);
     Timer4 = new Timer(this, 200, true);  // has no handler: it never did anything
@@ -118,7 +123,9 @@ void Form1::bindEvents()
 {
     connect(lumobutton1, &lumobutton::Click, this, &Form1::StartClicking);
     connect(lumobutton2, &lumobutton::Click, this, &Form1::StopClicking);
-    connect(Timer1, &Timer::fired, this, &Form1::Timer1_Timer);
+    connect(Timer1, &ClickTimer::fired, this, &Form1::Timer1_Fired);
+    connect(Timer1, &ClickTimer::finished, this, &Form1::StopClicking);
+    connect(Check5, &CheckBox::Click, this, &Form1::Check5_Click);
     connect(Timer2, &Timer::fired, this, &Form1::Timer2_Timer);
     connect(Check1, &CheckBox::Click, this, &Form1::Check1_Click);
     connect(lumobutton3, &lumobutton::Click, this, &Form1::lumobutton3_Click);
@@ -157,10 +164,24 @@ void Form1::Form_Load()
     case App::Instance::OnlyCopy:
         break;
     }
-    Timer1->setEnabled(false);
+    Timer1->stop();
+    takeTestClickOptions();
     Check1->setValue(1);
     FetchNotice(*UserControl11);
     VisitStatisticsPage();
+}
+
+// End-to-end tests choose the click options through the environment.
+void Form1::takeTestClickOptions()
+{
+    const QString text = qEnvironmentVariable("ZORVIKPELVANO_TEST_CLICK_OPTIONS");
+    if (text.isEmpty())
+        return;
+    QString why;
+    if (const auto options = parseTestClickOptions(text, &why))
+        setClickOptions(*options);
+    else
+        std::fprintf(stderr, "zorvikpelvano: ZORVIKPELVANO_TEST_CLICK_OPTIONS: %s\n", qPrintable(why));
 }
 
 // The desktop took away the way to click: clicking and the lock stop, and the user learns
@@ -195,6 +216,7 @@ void Form1::tellInputLimitationOnce()
 
 void Form1::Form_Unload(bool&)
 {
+    Timer1->stop();  // a held button goes up before the program ends
     if (Form2* about = FormInstance<Form2>::ifLoaded())
         about->Unload();
     if (unloadHotKeyDialog)
@@ -226,10 +248,17 @@ void Form1::StartClicking()
         MsgBox(this, refusal->text, MsgInformation, refusal->title());
         return;
     }
-    if (InputBackend* input = desktopInput())
+    const int interval = *textToInt32(text);  // 1 to 5000 always converts
+    if (Timer1->Enabled()) {
+        Timer1->setInterval(interval);  // the run goes on: its count, its hold, its limits
+        return;
+    }
+    InputBackend* input = desktopInput();
+    if (input)
         input->renew();  // a session the desktop closed is asked for again
-    Timer1->setEnabled(true);
-    Timer1->setInterval(*textToInt32(text));  // 1 to 5000 always converts
+    countBeforeRun_ = ClickCount;
+    Timer1->setDoubleClicks(Check5->Value() == 1);
+    Timer1->start(interval, clickOptions_, std::random_device{}(), input);
     lumobutton1->setEnabled(false);
 }
 
@@ -245,7 +274,10 @@ std::optional<Refusal> Form1::checkInterval(const QString& text)
 
 void Form1::StopClicking()
 {
-    Timer1->setEnabled(false);
+    if (Timer1->Enabled()) {
+        Timer1->stop();
+        countRun(Timer1->clicks());  // the clicks made since the last news
+    }
     Timer3->setEnabled(false);
     lumobutton1->setEnabled(true);
 }
@@ -253,16 +285,60 @@ void Form1::StopClicking()
 void Form1::Timer1_Timer()
 {
     if (InputBackend* input = desktopInput()) {
-        input->leftClick();
-        if (Check5->Value() == 1)
-            input->leftClick();  // a double click is two press-release pairs in a row
+        ClickRun tick(clickOptions_, Timer1->Interval(), 0);
+        tick.begin(*input);
+        // One tick on this thread: a press that lasts would hold it, so it is let go at once.
+        tick.tick(*input, Check5->Value() == 1, [](ClickRun::Milliseconds) { return false; });
+        tick.end(*input);
     }
     // The count stops at the largest 32-bit value; the clicks go on.
     if (ClickCount < INT32_MAX)
         ++ClickCount;
+    showCount();
+}
+
+void Form1::Timer1_Fired(qint64 clicks)
+{
+    countRun(clicks);
+}
+
+// The count stops at the largest 32-bit value; the clicks go on.
+void Form1::countRun(std::int64_t clicks)
+{
+    const int32_t count = int32_t(std::min<std::int64_t>(INT32_MAX, countBeforeRun_ + clicks));
+    if (count == ClickCount)
+        return;
+    ClickCount = count;
+    showCount();
+}
+
+void Form1::showCount()
+{
     const QString count = QString("已点击的次数:%1").arg(ClickCount);
     Label9->setCaption(count);
     floatingBox().Label3->setCaption(count);
+}
+
+// "双击模式" is the kind's switch between single and double; a held button is neither.
+void Form1::Check5_Click()
+{
+    const bool doubleClicks = Check5->Value() == 1;
+    Timer1->setDoubleClicks(doubleClicks);
+    const ClickOptions::Kind kind = doubleClicks                                        ? ClickOptions::Kind::Double
+                                    : clickOptions_.kind == ClickOptions::Kind::Double ? ClickOptions::Kind::Single
+                                                                                        : clickOptions_.kind;
+    if (kind == clickOptions_.kind)
+        return;
+    clickOptions_.kind = kind;
+    emit clickOptionsChanged();
+}
+
+void Form1::setClickOptions(const ClickOptions& options)
+{
+    clickOptions_ = options;
+    const int doubleClicks = options.kind == ClickOptions::Kind::Double ? 1 : 0;
+    if (Check5->Value() != doubleClicks)
+        Check5->setValue(doubleClicks);  // its handler finds the kind already set
 }
 
 void Form1::Timer2_Timer()
@@ -326,8 +402,11 @@ void Form1::Image3_Click()
     LockToPoint(this, "PelvanoV3.0");
 }
 
+// While a round of points runs, the cursor is the round's.
 void Form1::Timer3_Timer()
 {
+    if (Timer1->Enabled() && clickOptions_.roundOn && !clickOptions_.points.empty())
+        return;
     moveCursorToTypedPoint();
 }
 

@@ -2,6 +2,8 @@
 // The main window: start-up, the click engine, the cursor-position display, and the
 // controls the other windows reach into.
 
+#include "clickoptions.h"
+#include "clicktimer.h"
 #include "form.h"
 #include "refusal.h"
 #include "input.h"
@@ -30,6 +32,10 @@ public:
     void StartClicking();
     void StopClicking();
     int32_t ClickCount = 0;
+    // What the next StartClicking does beyond the interval. Single and Double follow
+    // "双击模式" both ways; clickOptionsChanged() tells when the box changed the kind.
+    void setClickOptions(const ClickOptions& options);
+    const ClickOptions& clickOptions() const { return clickOptions_; }
     // What StartClicking would refuse in this interval text; nothing when it starts.
     static std::optional<Refusal> checkInterval(const QString& text);
 
@@ -67,13 +73,18 @@ public:
     Label* Label7;
     UserControl1* UserControl11;
     OnSystray* OnSystray1;
-    Timer* Timer1;
+    ClickTimer* Timer1;  // the click timer, a thread of its own
     Timer* Timer2;
     Timer* Timer3;
     Timer* Timer4;
 
     // Handlers, public so that tests can run one tick at a time.
+    // One tick on the calling thread, as the click timer's thread makes them: the clicks, the
+    // count and both labels.
     void Timer1_Timer();
+    // The click timer's news: the run has made clicks so far.
+    void Timer1_Fired(qint64 clicks);
+    void Check5_Click();
     void Timer2_Timer();
     void inputLost(const QString& why);
     void tellInputLimitationOnce();
@@ -97,7 +108,13 @@ protected:
     void Form_Load() override;
     void Form_Unload(bool& cancel) override;
 
+signals:
+    void clickOptionsChanged();
+
 private:
+    void showCount();
+    void takeTestClickOptions();
+    void countRun(std::int64_t clicks);
     void createControls();
     void loadStoredProperties();
     void createTimers();
@@ -112,4 +129,6 @@ private:
     // the desktop does not tell.
     std::optional<std::optional<ScreenPoint>> positionShown_;
     Form6* boundBox_ = nullptr;                 // the floating box whose events reach us
+    ClickOptions clickOptions_;
+    int32_t countBeforeRun_ = 0;  // ClickCount when the running run started
 };

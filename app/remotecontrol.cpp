@@ -1,5 +1,6 @@
 #include "remotecontrol.h"
 
+#include "clicktimer.h"
 #include "form1.h"
 #include "mtextbox.h"
 #include "remotecontroladaptor.h"
@@ -23,7 +24,7 @@ RemoteControl::RemoteControl(Form1& form)
     countThrottle_.setInterval(100);
     connect(&countThrottle_, &QTimer::timeout, this, &RemoteControl::sendCountIfChanged);
     // Connected after the window's own tick handler, so the count has risen by now.
-    connect(form.Timer1, &Timer::fired, this, &RemoteControl::onTick);
+    connect(form.Timer1, &ClickTimer::fired, this, &RemoteControl::onTick);
 }
 
 bool RemoteControl::registerOnSessionBus()

@@ -20,9 +20,23 @@ struct ScreenPoint {
 class InputBackend {
 public:
     virtual ~InputBackend() = default;
-    // Presses and releases the left button where the cursor is; does nothing where the
-    // desktop takes no synthetic clicks (the backend says so when it opens).
-    virtual void leftClick() = 0;
+    // A button down (down true) or up where the cursor is; does nothing where the desktop
+    // takes no synthetic clicks (the backend says so when it opens).
+    virtual void press(MouseButton button, bool down) = 0;
+    // A press and a release of the button, as one click.
+    virtual void click(MouseButton button)
+    {
+        press(button, true);
+        press(button, false);
+    }
+    void leftClick() { click(MouseButton::Left); }
+    // The cursor to a point just before a click (a round of points); the lock's moves go
+    // through setCursorPos.
+    virtual void movePointer(ScreenPoint p) { setCursorPos(p); }
+    // Whether press, click and movePointer may be called from one thread of the caller's
+    // beside the interface thread's calls (a backend with a connection of its own for them).
+    // Otherwise the caller makes them on the interface thread.
+    virtual bool pressesFromAnyThread() const { return false; }
     // Moves the cursor to a point in screen pixels; the system keeps it on the screen.
     virtual void setCursorPos(ScreenPoint p) = 0;
     virtual ScreenPoint cursorPos() = 0;

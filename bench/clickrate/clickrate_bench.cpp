@@ -1,6 +1,8 @@
 // Click rate of the real program against xdotool on the same click target, with the X
 // server's timestamps. Run it on an X display, e.g.
-//   scripts/xsession run -- build/clickrate_bench [seconds-per-run]
+//   scripts/xsession run -- build/clickrate_bench [seconds-per-run] [--load] [--x11]
+// --load runs two busy loops at normal priority beside every row (a busy machine: a game);
+// --x11 leaves out the Wayland paths.
 #include "driver.h"
 #include "wlroots_clickrate.h"
 #include "portal_clickrate.h"
@@ -11,7 +13,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -69,6 +73,33 @@ void print(const char* who, int intervalMs, const Figures& f)
                 f.perSecond, 100.0 * f.perSecond * intervalMs / 1000.0, f.p50, f.p99, f.max, f.cpuPer1000,
                 f.cpuPercent);
 }
+
+// Busy loops at normal priority, one per core, for as long as the object lives.
+class BusyLoops {
+public:
+    explicit BusyLoops(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                for (unsigned long n = 0;; n = n + 1)
+                    asm volatile("" : : "r"(n));  // kept, not optimised away
+            }
+            if (pid > 0)
+                pids_.push_back(pid);
+        }
+    }
+    ~BusyLoops()
+    {
+        for (pid_t pid : pids_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+private:
+    std::vector<pid_t> pids_;
+};
 
 Figures measureProgram(int intervalMs, int seconds)
 {
@@ -131,16 +162,28 @@ int main(int argc, char** argv)
     if (isPortalOnKdeRun(argc, argv))
         return portalOnKdeRun(argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    std::printf("click rate, %d s per run; gaps between presses from X server timestamps (ms)\n", seconds);
+    bool load = false, x11Only = false;
+    for (int i = 2; i < argc; ++i) {
+        load |= std::strcmp(argv[i], "--load") == 0;
+        x11Only |= std::strcmp(argv[i], "--x11") == 0;
+    }
+    std::printf("click rate, %d s per run%s; gaps between presses from X server timestamps (ms)\n", seconds,
+                load ? ", two busy loops at normal priority beside each run" : "");
     std::printf("%-13s %8s %7s %9s %7s %6s %6s %6s %10s %7s\n", "clicker", "interval", "clicks", "clicks/s",
                 "of rate", "p50", "p99", "max", "cpu ms/1k", "cpu");
     for (int interval : {1, 10, 100}) {
-        print("zorvikpelvano", interval, measureProgram(interval, seconds));
-        print("xdotool", interval, measureXdotool(interval, seconds));
+        {
+            std::unique_ptr<BusyLoops> busy(load ? new BusyLoops(2) : nullptr);
+            print("zorvikpelvano", interval, measureProgram(interval, seconds));
+            print("xdotool", interval, measureXdotool(interval, seconds));
+        }
+        if (x11Only)
+            continue;
         const PortalRun portal = measurePortalOnKde(interval, seconds);
         print("portal/kwin", interval, figuresOf(portal.presses, portal.programCpuMs, portal.wallMs));
         print("  kde desktop", interval, figuresOf(portal.presses, portal.desktopCpuMs, portal.wallMs));
     }
-    runOnSway(argv[0], seconds);
+    if (!x11Only)
+        runOnSway(argv[0], seconds);
     return 0;
 }

@@ -15,7 +15,9 @@
 
 struct X11Input::Connection {
     Display* display = nullptr;
-    xcb_connection_t* xcb = nullptr;  // the same connection, for the clicks' fast path
+    xcb_connection_t* xcb = nullptr;  // the same connection, for the cursor's questions
+    xcb_connection_t* presses = nullptr;  // the presses' own: used by one thread at a time
+    int screenWidth = 0, screenHeight = 0;
     Window root = 0;
     bool canClick = false;  // the server has XTEST
     std::optional<xcb_query_pointer_cookie_t> pointerAsked;  // a question whose answer is on its way
@@ -33,6 +35,16 @@ X11Input::X11Input(const std::string& displayName) : conn_(new Connection)
     // Only the clicks need XTEST; the cursor and the buttons are read without it.
     int eventBase, errorBase, major, minor;
     conn_->canClick = XTestQueryExtension(conn_->display, &eventBase, &errorBase, &major, &minor);
+    conn_->screenWidth = DisplayWidth(conn_->display, DefaultScreen(conn_->display));
+    conn_->screenHeight = DisplayHeight(conn_->display, DefaultScreen(conn_->display));
+    if (conn_->canClick) {
+        conn_->presses = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr);
+        if (xcb_connection_has_error(conn_->presses)) {
+            xcb_disconnect(conn_->presses);
+            conn_->presses = nullptr;
+            conn_->canClick = false;
+        }
+    }
     if (!conn_->canClick)
         std::fprintf(stderr, "zorvikpelvano: the X server has no XTEST extension; clicks are unavailable\n");
 }
@@ -41,19 +53,63 @@ X11Input::~X11Input()
 {
     if (conn_->pointerAsked)
         xcb_discard_reply(conn_->xcb, conn_->pointerAsked->sequence);
+    if (conn_->presses)
+        xcb_disconnect(conn_->presses);
     XCloseDisplay(conn_->display);
     delete conn_;
 }
 
-void X11Input::leftClick()
+namespace {
+
+// The core protocol's numbers: 1 left, 2 middle, 3 right.
+uint8_t buttonNumber(MouseButton button)
+{
+    switch (button) {
+    case MouseButton::Right:
+        return 3;
+    case MouseButton::Middle:
+        return 2;
+    case MouseButton::Left:
+        break;
+    }
+    return 1;
+}
+
+}  // namespace
+
+// Straight through XCB: a click is two requests and one write, without the checks for
+// incoming events that an Xlib flush makes every time.
+void X11Input::press(MouseButton button, bool down)
 {
     if (!conn_->canClick)
         return;
-    // Straight through XCB: a click is two requests and one write, without the checks for
-    // incoming events that an Xlib flush makes every time.
-    xcb_test_fake_input(conn_->xcb, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(conn_->xcb, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(conn_->xcb);
+    xcb_test_fake_input(conn_->presses, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, buttonNumber(button),
+                        XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(conn_->presses);
+}
+
+void X11Input::click(MouseButton button)
+{
+    if (!conn_->canClick)
+        return;
+    const uint8_t number = buttonNumber(button);
+    xcb_test_fake_input(conn_->presses, XCB_BUTTON_PRESS, number, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(conn_->presses, XCB_BUTTON_RELEASE, number, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(conn_->presses);
+}
+
+// On the presses' connection, so that the move reaches the server before the press after it.
+void X11Input::movePointer(ScreenPoint p)
+{
+    if (!conn_->canClick) {
+        setCursorPos(p);
+        return;
+    }
+    const int16_t x = int16_t(std::clamp(p.x, 0, conn_->screenWidth - 1));
+    const int16_t y = int16_t(std::clamp(p.y, 0, conn_->screenHeight - 1));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn_->presses)).data->root;
+    xcb_test_fake_input(conn_->presses, XCB_MOTION_NOTIFY, 0 /* absolute */, XCB_CURRENT_TIME, root, x, y, 0);
+    xcb_flush(conn_->presses);
 }
 
 void X11Input::setCursorPos(ScreenPoint p)

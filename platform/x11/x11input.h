@@ -4,8 +4,9 @@
 
 #include <string>
 
-// Synthetic input through XTest on a connection of its own, so clicks do not wait
-// behind the toolkit's drawing traffic.
+// Synthetic input through XTest on connections of its own, so clicks do not wait behind the
+// toolkit's drawing traffic: one for the interface thread (cursor reads, the lock's moves),
+// one for the presses and the moves before them, which a clicking thread may make.
 class X11Input : public InputBackend {
 public:
     // Opens the display named (empty: $DISPLAY). Throws std::runtime_error on failure.
@@ -14,7 +15,10 @@ public:
     explicit X11Input(const std::string& displayName = {});
     ~X11Input() override;
 
-    void leftClick() override;
+    void press(MouseButton button, bool down) override;
+    void click(MouseButton button) override;
+    void movePointer(ScreenPoint p) override;
+    bool pressesFromAnyThread() const override { return true; }
     void setCursorPos(ScreenPoint p) override;
     ScreenPoint cursorPos() override;
     ScreenPoint recentCursorPos() override;

@@ -16,7 +16,6 @@ const QString screenCastService = QStringLiteral("org.gnome.Mutter.ScreenCast");
 const QString screenCastSession = QStringLiteral("org.gnome.Mutter.ScreenCast.Session");
 const QString screenCastStream = QStringLiteral("org.gnome.Mutter.ScreenCast.Stream");
 
-constexpr int leftButton = 0x110;  // BTN_LEFT of linux/input-event-codes.h
 constexpr uint cursorAsMetadata = 2;  // the stream tells where the cursor is, beside the picture
 
 QDBusMessage call(const QString& service, const QString& path, const QString& interface, const QString& method,
@@ -74,9 +73,9 @@ void MutterSession::close()
         bus_.asyncCall(call(remoteDesktopService, session, remoteDesktopSession, QStringLiteral("Stop")));
 }
 
-void MutterSession::pressLeftButton(bool down)
+void MutterSession::pressButton(int code, bool down)
 {
-    const dbus_int32_t button = leftButton;
+    const dbus_int32_t button = code;
     const dbus_bool_t state = down;
     sendPointerMessage("NotifyPointerButton", [&](DBusMessage* m) {
         return dbus_message_append_args(m, DBUS_TYPE_INT32, &button, DBUS_TYPE_BOOLEAN, &state, DBUS_TYPE_INVALID);

@@ -26,7 +26,6 @@ constexpr uint pointerDevice = 2;        // RemoteDesktop device types: 1 keyboa
 constexpr uint monitorSource = 1;        // ScreenCast source types: 1 monitor
 constexpr uint cursorAsMetadata = 4;     // ScreenCast cursor modes: 1 hidden, 2 embedded, 4 metadata
 constexpr uint persistUntilRevoked = 2;  // persist modes: 0 not, 1 while running, 2 until revoked
-constexpr int buttonLeft = 0x110;        // BTN_LEFT of linux/input-event-codes.h
 constexpr int callTimeoutMs = 25000;     // a method call's own answer; the user's may take longer
 
 // The token that lets the user's consent be remembered, where the portal offers it.
@@ -161,8 +160,9 @@ void PortalSession::forgetAttempt()
         ::close(fd_);
     fd_ = -1;
     node_ = 0;
-    for (auto& message : buttonMessages_)
-        message.reset();
+    for (auto& button : buttonMessages_)
+        for (auto& message : button)
+            message.reset();
 }
 
 bool PortalSession::isCurrent(const QObject* waiter) const
@@ -361,24 +361,26 @@ void PortalSession::sendPointerMessage(DBusMessage* message)
         dbus_connection_send(connection, message, nullptr);  // no answer awaited
 }
 
-// The button's two messages are made once per session and copied for each send.
+// The buttons' messages are made once per session and copied for each send.
 void PortalSession::makeButtonMessages()
 {
-    for (const bool down : {false, true}) {
-        DBusMessage* message = pointerMessage("NotifyPointerButton");
-        const dbus_int32_t button = buttonLeft;
-        const dbus_uint32_t state = down ? 1 : 0;
-        if (message)
-            dbus_message_append_args(message, DBUS_TYPE_INT32, &button, DBUS_TYPE_UINT32, &state, DBUS_TYPE_INVALID);
-        buttonMessages_[down].reset(message);
-    }
+    for (int b = 0; b < 3; ++b)
+        for (const bool down : {false, true}) {
+            DBusMessage* message = pointerMessage("NotifyPointerButton");
+            const dbus_int32_t button = buttonLeft + b;
+            const dbus_uint32_t state = down ? 1 : 0;
+            if (message)
+                dbus_message_append_args(message, DBUS_TYPE_INT32, &button, DBUS_TYPE_UINT32, &state, DBUS_TYPE_INVALID);
+            buttonMessages_[b][down].reset(message);
+        }
 }
 
-void PortalSession::pressLeftButton(bool down)
+void PortalSession::pressButton(int code, bool down)
 {
-    if (state_ != State::Running || !buttonMessages_[down])
+    const int b = code - buttonLeft;
+    if (state_ != State::Running || b < 0 || b > 2 || !buttonMessages_[b][down])
         return;
-    DBusMessage* copy = dbus_message_copy(buttonMessages_[down].get());
+    DBusMessage* copy = dbus_message_copy(buttonMessages_[b][down].get());
     sendPointerMessage(copy);
     if (copy)
         dbus_message_unref(copy);

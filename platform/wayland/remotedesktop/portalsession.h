@@ -24,7 +24,7 @@ public:
 
     void open() override;
     void close() override;
-    void pressLeftButton(bool down) override;
+    void pressButton(int code, bool down) override;
     void moveTo(double x, double y) override;
     int takePipeWireFd() override;
     uint32_t streamNode() const override { return node_; }
@@ -63,9 +63,9 @@ private:
     QDBusServiceWatcher* portalWatcher_;
     uint32_t node_ = 0;
     int fd_ = -1;
-    // Up and down, made for the running session.
+    // Up and down of the left, right and middle buttons, made for the running session.
     struct Unref {
         void operator()(DBusMessage* m) const;
     };
-    std::unique_ptr<DBusMessage, Unref> buttonMessages_[2];
+    std::unique_ptr<DBusMessage, Unref> buttonMessages_[3][2];
 };

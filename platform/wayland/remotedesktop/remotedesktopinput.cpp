@@ -66,12 +66,14 @@ void RemoteDesktopInput::renew()
 
 // A click before the session is ready is dropped, not kept: the desktop may take long to
 // answer or never answer, and clicks saved up would all land at once when it does.
-void RemoteDesktopInput::leftClick()
+void RemoteDesktopInput::press(MouseButton button, bool down)
 {
     if (state_ != State::Ready)
         return;
-    session_->pressLeftButton(true);
-    session_->pressLeftButton(false);
+    const int code = button == MouseButton::Right    ? RemoteDesktopSession::buttonRight
+                     : button == MouseButton::Middle ? RemoteDesktopSession::buttonMiddle
+                                                     : RemoteDesktopSession::buttonLeft;
+    session_->pressButton(code, down);
 }
 
 void RemoteDesktopInput::setCursorPos(ScreenPoint p)

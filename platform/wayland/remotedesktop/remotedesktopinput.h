@@ -19,7 +19,7 @@ public:
     explicit RemoteDesktopInput(std::unique_ptr<RemoteDesktopSession> session);
     ~RemoteDesktopInput() override;
 
-    void leftClick() override;
+    void press(MouseButton button, bool down) override;
     void setCursorPos(ScreenPoint p) override;
     ScreenPoint cursorPos() override;
     std::optional<ScreenPoint> knownCursorPos() override;

@@ -17,8 +17,11 @@ public:
     virtual void open() = 0;
     // Ends the session; nothing when there is none.
     virtual void close() = 0;
-    // The left button (BTN_LEFT) down or up where the cursor is.
-    virtual void pressLeftButton(bool down) = 0;
+    // A button down or up where the cursor is; code is the kernel's (BTN_LEFT, BTN_RIGHT,
+    // BTN_MIDDLE of linux/input-event-codes.h).
+    virtual void pressButton(int code, bool down) = 0;
+    void pressLeftButton(bool down) { pressButton(buttonLeft, down); }
+    static constexpr int buttonLeft = 0x110, buttonRight = 0x111, buttonMiddle = 0x112;
     // The cursor to a point in the stream's pixels (the monitor's, top left 0, 0).
     virtual void moveTo(double x, double y) = 0;
     // A connection to the PipeWire daemon that carries the stream, owned by the caller: the

@@ -71,7 +71,7 @@ struct VirtualPointer::State {
     bool dispatchUntil(const std::function<bool()>& done, int timeoutMs);
     bool roundtrip();
     bool flush();
-    bool sendButton(uint32_t state);
+    bool sendButton(uint32_t state, uint32_t code = BTN_LEFT);
 };
 
 namespace {
@@ -253,9 +253,9 @@ bool VirtualPointer::State::flush()
     return true;
 }
 
-bool VirtualPointer::State::sendButton(uint32_t state)
+bool VirtualPointer::State::sendButton(uint32_t state, uint32_t code)
 {
-    zwlr_virtual_pointer_v1_button(pointer, nowMs(), BTN_LEFT, state);
+    zwlr_virtual_pointer_v1_button(pointer, nowMs(), code, state);
     zwlr_virtual_pointer_v1_frame(pointer);
     return wl_display_get_error(display) == 0;
 }
@@ -303,6 +303,14 @@ bool VirtualPointer::leftClick()
         return false;
     // A press and a release, each a frame of its own, as a real button sends them.
     return state_->sendButton(WL_POINTER_BUTTON_STATE_PRESSED) && state_->sendButton(WL_POINTER_BUTTON_STATE_RELEASED)
+        && state_->flush();
+}
+
+bool VirtualPointer::press(uint32_t code, bool down)
+{
+    if (!alive())
+        return false;
+    return state_->sendButton(down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED, code)
         && state_->flush();
 }
 

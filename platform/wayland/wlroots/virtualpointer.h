@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class VirtualPointer {
@@ -20,6 +21,8 @@ public:
 
     // Each returns false when the connection is gone.
     bool leftClick();
+    // A button (BTN_LEFT, BTN_RIGHT, BTN_MIDDLE) down or up.
+    bool press(uint32_t code, bool down);
     bool moveTo(int x, int y);
     // Reads and handles what the compositor sent, without waiting; for a caller that watches
     // fd() for reading.

@@ -5,6 +5,8 @@
 #include "virtualpointer.h"
 
 #include <QSocketNotifier>
+
+#include <linux/input-event-codes.h>
 #include <QTimer>
 
 namespace {
@@ -44,8 +46,26 @@ void WlrootsInput::lose()
     QTimer::singleShot(0, this, [this] { reportLost(QString::fromUtf8(lostText)); });
 }
 
-void WlrootsInput::leftClick()
+namespace {
+
+uint32_t buttonCode(MouseButton button)
 {
+    return button == MouseButton::Right ? BTN_RIGHT : button == MouseButton::Middle ? BTN_MIDDLE : BTN_LEFT;
+}
+
+}  // namespace
+
+void WlrootsInput::press(MouseButton button, bool down)
+{
+    if (!pointer_->press(buttonCode(button), down))
+        lose();
+}
+
+// The left click keeps its one write for both events.
+void WlrootsInput::click(MouseButton button)
+{
+    if (button != MouseButton::Left)
+        return InputBackend::click(button);
     if (!pointer_->leftClick())
         lose();
 }

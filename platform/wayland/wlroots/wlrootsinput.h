@@ -18,7 +18,8 @@ public:
     explicit WlrootsInput(std::unique_ptr<VirtualPointer> pointer);
     ~WlrootsInput() override;
 
-    void leftClick() override;
+    void press(MouseButton button, bool down) override;
+    void click(MouseButton button) override;
     void setCursorPos(ScreenPoint p) override;
     ScreenPoint cursorPos() override { return {}; }
     std::optional<ScreenPoint> knownCursorPos() override { return std::nullopt; }

@@ -160,8 +160,13 @@ const std::vector<ClickTarget::Event>& ClickTarget::events()
         pending_.remove(0, end + 1);
         if (fields.value(0) == "ready")
             ready_ = true;
-        else if (fields.size() >= 3 && fields[2] == "1")
-            events_.push_back({fields[0] == "P", fields[1].toULong()});
+        else if (fields.size() >= 3) {
+            const Event e{fields[0] == "P", fields[1].toULong(), fields[2].toInt(), fields.value(3).toInt(),
+                          fields.value(4).toInt()};
+            allButtons_.push_back(e);
+            if (e.button == 1)
+                events_.push_back(e);
+        }
     }
     return events_;
 }

@@ -52,18 +52,32 @@ public:
     struct Event {
         bool press;
         unsigned long time;  // X server time, ms
+        int button = 1;
+        int x = 0, y = 0;    // on the screen, for presses
     };
     ClickTarget(int x, int y, int width, int height);
     ~ClickTarget();
     bool ready() const { return ready_; }
-    // Reads what the client printed so far.
+    // Reads what the client printed so far: the left button's events.
     const std::vector<Event>& events();
+    // Every button's.
+    const std::vector<Event>& allButtons()
+    {
+        events();
+        return allButtons_;
+    }
     int presses();
-    void clear() { events(); events_.clear(); }
+    void clear()
+    {
+        events();
+        events_.clear();
+        allButtons_.clear();
+    }
 
 private:
     QProcess process_;
     std::vector<Event> events_;
+    std::vector<Event> allButtons_;
     QByteArray pending_;
     bool ready_ = false;
 };

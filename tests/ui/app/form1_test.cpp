@@ -16,7 +16,10 @@
 #include <QAction>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,7 +30,12 @@ struct Recording : InputBackend {
     bool tellsCursor = true;
     QString limitationText;
     ScreenPoint cursor{512, 384};
-    void leftClick() override { ++clicks; }
+    std::vector<QString> presses;  // "down 0", "up 2", ... by MouseButton's number
+    void press(MouseButton button, bool down) override
+    {
+        clicks += down && button == MouseButton::Left;
+        presses.push_back(QString("%1 %2").arg(down ? "down" : "up").arg(int(button)));
+    }
     std::optional<ScreenPoint> knownCursorPos() override
     {
         return tellsCursor ? std::optional(cursor) : std::nullopt;
@@ -191,6 +199,8 @@ TEST_F(Form1Test, StopThenStartContinuesTheCount)
     start("5");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->ClickCount > counted; }, 2000));
     EXPECT_GT(form->ClickCount, counted);
+    form->StopClicking();
+    QTest::qWait(10);  // presses the clicking thread handed on before the stop
     EXPECT_EQ(input->clicks, form->ClickCount);
 }
 
@@ -508,4 +518,67 @@ TEST_F(Form1Test, AButtonCountTheDesktopCannotGiveShowsAsUnknown)
         form->Load();
         EXPECT_EQ(form->Label8->Caption(), c.caption);
     }
+}
+
+TEST_F(Form1Test, TheDoubleClickBoxAndTheOptionsKindFollowEachOther)
+{
+    QSignalSpy changed(form, &Form1::clickOptionsChanged);
+    form->Check5->setValue(1);
+    EXPECT_EQ(form->clickOptions().kind, ClickOptions::Kind::Double);
+    form->Check5->setValue(0);
+    EXPECT_EQ(form->clickOptions().kind, ClickOptions::Kind::Single);
+    EXPECT_EQ(changed.count(), 2);
+
+    ClickOptions options;
+    options.kind = ClickOptions::Kind::Double;
+    options.button = MouseButton::Right;
+    form->setClickOptions(options);
+    EXPECT_EQ(form->Check5->Value(), 1);
+    EXPECT_EQ(form->clickOptions(), options);
+    options.kind = ClickOptions::Kind::Hold;  // neither single nor double: the box clears
+    form->setClickOptions(options);
+    EXPECT_EQ(form->Check5->Value(), 0);
+    EXPECT_EQ(form->clickOptions().kind, ClickOptions::Kind::Hold);
+    form->Check5->setValue(1);  // the box makes it double again
+    EXPECT_EQ(form->clickOptions().kind, ClickOptions::Kind::Double);
+    EXPECT_EQ(changed.count(), 3);  // the options set from outside are not news
+}
+
+TEST_F(Form1Test, ARunThatReachesItsLimitStopsAsTheStopButtonDoes)
+{
+    ClickOptions options;
+    options.stopAfterClicks = 7;
+    options.button = MouseButton::Middle;
+    form->setClickOptions(options);
+    form->ClickCount = 100;  // the count goes on from where it was
+    typePoint("10", "20");
+    form->LockToPoint(form, "PelvanoV3.0");
+    start("1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Timer1->Enabled(); }, 5000));
+    EXPECT_FALSE(form->Timer3->Enabled());  // the lock is released
+    EXPECT_TRUE(form->lumobutton1->Enabled());
+    EXPECT_EQ(form->ClickCount, 107);
+    EXPECT_EQ(form->Label9->Caption(), "已点击的次数:107");
+    EXPECT_EQ(form->floatingBox().Label3->Caption(), "已点击的次数:107");
+    QTest::qWait(20);
+    EXPECT_EQ(std::count(input->presses.begin(), input->presses.end(), "down 2"), 7);
+    EXPECT_EQ(std::count(input->presses.begin(), input->presses.end(), "up 2"), 7);
+    EXPECT_EQ(input->clicks, 0);
+}
+
+TEST_F(Form1Test, WhileARoundRunsTheLockLeavesTheCursorToIt)
+{
+    ClickOptions options;
+    options.roundOn = true;
+    options.points = {{1, 1}, {2, 2}};
+    form->setClickOptions(options);
+    typePoint("10", "20");
+    form->LockToPoint(form, "PelvanoV3.0");
+    form->Timer3_Timer();
+    EXPECT_EQ(input->cursor, (ScreenPoint{10, 20}));  // not clicking: the lock holds
+    start("5000");
+    input->cursor = {99, 99};
+    form->Timer3_Timer();
+    EXPECT_EQ(input->cursor, (ScreenPoint{99, 99}));
+    form->StopClicking();
 }

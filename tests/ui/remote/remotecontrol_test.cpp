@@ -18,7 +18,7 @@ namespace {
 
 struct Recording : InputBackend {
     int clicks = 0;
-    void leftClick() override { ++clicks; }
+    void press(MouseButton, bool down) override { clicks += down; }
     void setCursorPos(ScreenPoint) override {}
     ScreenPoint cursorPos() override { return {}; }
     int mouseButtonCount() override { return 3; }
@@ -116,11 +116,11 @@ TEST_F(RemoteControlTest, CountSignalIsHeldToTenASecondAndEndsOnTheLastCount)
 {
     QSignalSpy counts(remote, &RemoteControl::ClickCountChanged);
     ASSERT_FALSE(remote->startClicking("1"));
-    form->Timer1->setEnabled(false);  // the test ticks by hand
+    form->Timer1->stop();  // the test tells the counts by hand
     // A burst of ticks with no event loop in between: the first count goes out at once,
     // the others wait for the hold to run down.
-    for (int i = 0; i < 100; ++i)
-        emit form->Timer1->fired();
+    for (int i = 1; i <= 100; ++i)
+        emit form->Timer1->fired(i);
     ASSERT_EQ(counts.size(), 1);
     EXPECT_EQ(counts.at(0).at(0).toInt(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(counts.size(), 2, 5000);

@@ -18,7 +18,11 @@ public:
     std::vector<QString>& calls;  // what the backend asked of the desktop, in order
     void open() override { calls.push_back("open"); }
     void close() override { calls.push_back("close"); }
-    void pressLeftButton(bool down) override { calls.push_back(down ? "down" : "up"); }
+    void pressButton(int code, bool down) override
+    {
+        const QString which = code == buttonLeft ? QString() : QString(" %1").arg(code, 0, 16);
+        calls.push_back((down ? "down" : "up") + which);
+    }
     void moveTo(double x, double y) override { calls.push_back(QString("move %1 %2").arg(x).arg(y)); }
     // A daemon that hangs up at once: the cursor stays unknown.
     int takePipeWireFd() override

@@ -1,0 +1,282 @@
+#include "clicktimer.h"
+
+#include "input.h"
+#include "threadpriority.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <algorithm>
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+namespace {
+
+// The count reaches the labels at most this often when the ticks come faster: a screen shows
+// no more.
+constexpr milliseconds tellEvery{15};
+
+// Without a desktop the run still counts its ticks.
+class NoInput : public InputBackend {
+public:
+    void press(MouseButton, bool) override {}
+    void setCursorPos(ScreenPoint) override {}
+    ScreenPoint cursorPos() override { return {}; }
+    int mouseButtonCount() override { return 0; }
+    int screenWidth() override { return 0; }
+    int screenHeight() override { return 0; }
+};
+
+// For a backend that takes input only on the interface thread: the clicking thread keeps the
+// time and each press is made there, in the order the ticks made them; a run's last presses
+// may land just after its stop, never one that was not due before it.
+class RelayedInput : public InputBackend {
+public:
+    RelayedInput(InputBackend& real, QObject* interfaceThreadObject) : real_(real), context_(interfaceThreadObject) {}
+    void press(MouseButton button, bool down) override
+    {
+        relay([button, down](InputBackend& real) { real.press(button, down); });
+    }
+    void click(MouseButton button) override
+    {
+        relay([button](InputBackend& real) { real.click(button); });
+    }
+    void movePointer(ScreenPoint p) override
+    {
+        relay([p](InputBackend& real) { real.movePointer(p); });
+    }
+    void setCursorPos(ScreenPoint p) override { real_.setCursorPos(p); }
+    ScreenPoint cursorPos() override { return real_.cursorPos(); }
+    int mouseButtonCount() override { return real_.mouseButtonCount(); }
+    int screenWidth() override { return real_.screenWidth(); }
+    int screenHeight() override { return real_.screenHeight(); }
+
+private:
+    template<class F>
+    void relay(F work)
+    {
+        QMetaObject::invokeMethod(context_, [&real = real_, work] { work(real); }, Qt::QueuedConnection);
+    }
+    InputBackend& real_;
+    QObject* context_;
+};
+
+}  // namespace
+
+struct ClickTimer::Run {
+    Run(const ClickOptions& options, int intervalMs, std::uint64_t seed) : decisions(options, intervalMs, seed) {}
+    ClickRun decisions;
+    InputBackend* input = nullptr;
+    std::unique_ptr<RelayedInput> relay;
+    NoInput none;
+    std::uint64_t generation = 0;
+};
+
+ClickTimer::ClickTimer(QObject* parent) : QObject(parent) {}
+
+ClickTimer::~ClickTimer()
+{
+    stop();
+    if (thread_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+}
+
+void ClickTimer::start(int intervalMs, const ClickOptions& options, std::uint64_t seed, InputBackend* input)
+{
+    stop();
+    auto run = std::make_unique<Run>(options, intervalMs, seed);
+    if (!input)
+        run->input = &run->none;
+    else if (input->pressesFromAnyThread())
+        run->input = input;
+    else {
+        run->relay = std::make_unique<RelayedInput>(*input, this);
+        run->input = run->relay.get();
+    }
+    run->generation = ++generation_;
+    clicks_.store(0, std::memory_order_relaxed);
+    tellPending_.store(false, std::memory_order_relaxed);
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = std::move(run);
+        stopRun_ = false;
+        newInterval_ = 0;
+        running_ = true;
+    }
+    // The thread lives from the first run to the end of the program, asleep between runs,
+    // so that a start costs no thread and no priority request.
+    if (!thread_.joinable())
+        thread_ = std::thread(&ClickTimer::threadMain, this);
+    wake_.notify_all();
+    enabled_ = true;
+    interval_ = intervalMs;
+}
+
+void ClickTimer::setInterval(int ms)
+{
+    interval_ = ms;
+    if (!enabled_)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        newInterval_ = ms;
+    }
+    wake_.notify_all();
+}
+
+void ClickTimer::stop()
+{
+    if (!enabled_)
+        return;
+    {
+        std::unique_lock lock(mutex_);
+        stopRun_ = true;
+        wake_.notify_all();
+        finishedRun_.wait(lock, [this] { return !running_; });
+        pending_.reset();
+    }
+    enabled_ = false;
+}
+
+QString ClickTimer::priority() const
+{
+    const int p = priority_.load();
+    return p < 0 ? QString() : QString::fromLatin1(priorityName(ThreadPriority(p)));
+}
+
+void ClickTimer::threadMain()
+{
+    priority_.store(int(raiseThreadPriority()));
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return quit_ || pending_; });
+        if (quit_)
+            return;
+        std::unique_ptr<Run> run = std::move(pending_);
+        lock.unlock();
+        runOne(*run);
+        lock.lock();
+        run.reset();
+        running_ = false;
+        finishedRun_.notify_all();
+    }
+}
+
+// False when the run was stopped before the deadline; a new interval re-arms from now.
+ClickTimer::Woken ClickTimer::waitUntil(Clock::time_point deadline)
+{
+    std::unique_lock lock(mutex_);
+    const auto woken = [this] { return stopRun_ || newInterval_ != 0; };
+    if (deadline == Clock::time_point::max())
+        wake_.wait(lock, woken);  // the far end of time does not convert to the kernel's clock
+    else
+        wake_.wait_until(lock, deadline, woken);
+    if (stopRun_)
+        return Woken::Stopped;
+    if (newInterval_ != 0)
+        return Woken::NewInterval;
+    return Woken::Deadline;
+}
+
+int ClickTimer::takeNewInterval()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(newInterval_, 0);
+}
+
+void ClickTimer::runOne(Run& run)
+{
+    ClickRun& decisions = run.decisions;
+    const Clock::time_point started = Clock::now();
+    const Clock::time_point end =
+        decisions.timeLimit().count() > 0 ? started + decisions.timeLimit() : Clock::time_point::max();
+    bool finished = false;
+    // A press that lasts waits on the same clock; only the stop cuts it short.
+    const ClickRun::Wait pressWait = [this](milliseconds length) {
+        const Clock::time_point until = Clock::now() + length;
+        for (;;) {
+            const Woken woken = waitUntil(until);
+            if (woken == Woken::Stopped)
+                return false;
+            if (woken == Woken::Deadline)
+                return true;
+            pendingInterval_ = takeNewInterval();
+        }
+    };
+    if (waitUntil(started) != Woken::Stopped)
+        decisions.begin(*run.input);
+    clicks_.store(decisions.clicks(), std::memory_order_release);
+    Clock::time_point deadline = started + decisions.nextInterval();
+    for (;;) {
+        const Woken woken = waitUntil(std::min(deadline, end));
+        if (woken == Woken::Stopped)
+            break;
+        if (woken == Woken::NewInterval || pendingInterval_ != 0) {
+            // A new interval starts a fresh period, from now.
+            const int ms = pendingInterval_ != 0 ? std::exchange(pendingInterval_, 0) : takeNewInterval();
+            decisions.setInterval(ms);
+            deadline = Clock::now() + decisions.nextInterval();
+            continue;
+        }
+        if (Clock::now() >= end) {
+            finished = true;
+            break;
+        }
+        if (decisions.holds()) {
+            deadline = end;
+            continue;
+        }
+        const bool more = decisions.tick(*run.input, doubleClicks_.load(std::memory_order_relaxed), pressWait);
+        clicks_.store(decisions.clicks(), std::memory_order_release);
+        tellCount(run, decisions.interval());
+        if (!more) {
+            finished = true;
+            break;
+        }
+        deadline += decisions.nextInterval();
+        // A tick late by less than a period is caught up at once; ticks missed beyond that
+        // fold into one, so that a stalled machine does not get a burst of clicks after.
+        const Clock::time_point now = Clock::now();
+        if (deadline + milliseconds(decisions.interval()) < now)
+            deadline = now;
+    }
+    decisions.end(*run.input);
+    clicks_.store(decisions.clicks(), std::memory_order_release);
+    const std::uint64_t generation = run.generation;
+    const std::int64_t clicks = decisions.clicks();
+    QMetaObject::invokeMethod(this, [this, generation, clicks, finished] {
+        if (generation != generation_ || !enabled_)
+            return;  // a stop came first and took the count itself
+        emit fired(clicks);
+        if (finished)
+            emit this->finished();
+    }, Qt::QueuedConnection);
+}
+
+// The interface thread hears of the count after each tick, but no more than once per
+// tellEvery when the ticks come faster, and never while it has not taken the last news.
+void ClickTimer::tellCount(const Run& run, int intervalMs)
+{
+    const Clock::time_point now = Clock::now();
+    if (tellPending_.load(std::memory_order_acquire))
+        return;
+    if (intervalMs < tellEvery.count() && now - lastTold_ < tellEvery)
+        return;
+    lastTold_ = now;
+    tellPending_.store(true, std::memory_order_release);
+    const std::uint64_t generation = run.generation;
+    // The count as it stands now, after this tick's presses were made or handed on.
+    const std::int64_t clicks = clicks_.load(std::memory_order_relaxed);
+    QMetaObject::invokeMethod(this, [this, generation, clicks] {
+        tellPending_.store(false, std::memory_order_release);
+        if (generation == generation_ && enabled_)
+            emit fired(clicks);
+    }, Qt::QueuedConnection);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The click timer: a thread of its own that keeps the deadlines of the clicks, so that a busy
+// interface thread or a busy machine does not cost clicks. Deadlines are absolute (each one
+// from the previous, not from when the tick ran), the thread asks the desktop for a raised
+// priority, and it clicks on the backend's own connection where the backend has one. The
+// count reaches the interface thread through an atomic counter; fired() tells it, as often as
+// each tick up to about sixty times a second, so that a fast run does not keep the interface
+// busy repainting.
+
+#include "clickoptions.h"
+#include "clickrun.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class InputBackend;
+
+class ClickTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit ClickTimer(QObject* parent = nullptr);
+    ~ClickTimer() override;
+
+    bool Enabled() const { return enabled_; }
+    int Interval() const { return interval_; }
+
+    // Starts a run that clicks through input (which outlives the run); the first tick comes
+    // one interval from now.
+    void start(int intervalMs, const ClickOptions& options, std::uint64_t seed, InputBackend* input);
+    // A running timer takes the new interval from now on; its run (count, hold, limits) goes on.
+    void setInterval(int ms);
+    // Ends the run and returns once the thread has let go of a button it held down.
+    void stop();
+    // Read at every tick, so a change takes effect at the next one.
+    void setDoubleClicks(bool on) { doubleClicks_.store(on, std::memory_order_relaxed); }
+
+    // Clicks of the current (or last) run so far.
+    std::int64_t clicks() const { return clicks_.load(std::memory_order_acquire); }
+    // How the thread's priority was raised, for the benchmarks: "SCHED_FIFO", "rtkit",
+    // "nice" or "none"; empty before the first run.
+    QString priority() const;
+
+signals:
+    // On the interface thread: the count has risen to clicks.
+    void fired(qint64 clicks);
+    // On the interface thread: the run reached its number of clicks or its time.
+    void finished();
+
+private:
+    struct Run;
+    enum class Woken { Deadline, Stopped, NewInterval };
+    void threadMain();
+    void runOne(Run& run);
+    Woken waitUntil(std::chrono::steady_clock::time_point deadline);
+    int takeNewInterval();
+    void tellCount(const Run& run, int intervalMs);
+
+    bool enabled_ = false;
+    int interval_ = 0;
+
+    std::thread thread_;
+    std::mutex mutex_;  // guards the hand-over below; the ticks themselves take no lock
+    std::condition_variable wake_;        // the thread's: a run, a stop, a new interval
+    std::condition_variable finishedRun_;  // the interface thread's: the run has ended
+    std::unique_ptr<Run> pending_;  // a run the thread is to start
+    bool stopRun_ = false;
+    bool quit_ = false;
+    int newInterval_ = 0;  // 0: none
+    bool running_ = false;  // a run was handed over and has not ended
+    std::uint64_t generation_ = 0;  // of the newest run; news of older ones is dropped
+    int pendingInterval_ = 0;  // the thread's: a new interval met during a press
+
+    std::atomic<bool> doubleClicks_{false};
+    std::atomic<std::int64_t> clicks_{0};
+    std::atomic<bool> tellPending_{false};
+    std::chrono::steady_clock::time_point lastTold_;
+    std::atomic<int> priority_{-1};
+};

@@ -1,0 +1,47 @@
+#pragma once
+// An input backend that writes down what the engine asked of the desktop, in order:
+// "move X Y", "down B", "up B", with B one of L, R, M. Thread-safe, so that the click timer's
+// own thread may press through it.
+
+#include "input.h"
+
+#include <QStringList>
+
+#include <mutex>
+
+class RecordingInput : public InputBackend {
+public:
+    explicit RecordingInput(bool anyThread = true) : anyThread_(anyThread) {}
+    void press(MouseButton button, bool down) override
+    {
+        write(QString(down ? "down " : "up ") + name(button));
+    }
+    void movePointer(ScreenPoint p) override { write(QString("move %1 %2").arg(p.x).arg(p.y)); }
+    bool pressesFromAnyThread() const override { return anyThread_; }
+    QStringList calls() const
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    int count(const QString& call) const { return int(calls().count(call)); }
+
+    void setCursorPos(ScreenPoint) override {}
+    ScreenPoint cursorPos() override { return {}; }
+    int mouseButtonCount() override { return 3; }
+    int screenWidth() override { return 1024; }
+    int screenHeight() override { return 768; }
+
+private:
+    static QString name(MouseButton b)
+    {
+        return b == MouseButton::Right ? "R" : b == MouseButton::Middle ? "M" : "L";
+    }
+    void write(const QString& call)
+    {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(call);
+    }
+    bool anyThread_;
+    mutable std::mutex mutex_;
+    QStringList calls_;
+};
