@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -143,6 +144,7 @@ Document Document::parse(const QByteArray& input)
         Line line{bytes.sliced(start, end - start).toByteArray(), {}};
         bool wasGbk = false;
         line.text = decode(withoutCr(line.raw), &wasGbk);
+        line = classified(std::move(line));
         if (!isAscii(line.raw))
             ++(wasGbk ? gbkLines : utf8Lines);
         doc.crlf_ = doc.crlf_ || (line.raw.endsWith('\r') && (!last || doc.finalNewline_));
@@ -168,14 +170,26 @@ QByteArray Document::bytes() const
     return out;
 }
 
+// Names are found once, when a line is read or made: lookups then only compare them.
+Document::Line Document::classified(Line line)
+{
+    if (const auto section = sectionName(line.text)) {
+        line.kind = Line::Section;
+        line.name = *section;
+    } else if (const auto key = keyName(line.text)) {
+        line.kind = Line::Key;
+        line.name = *key;
+    }
+    return line;
+}
+
 std::optional<Document::Span> Document::findSection(const QString& section) const
 {
     for (size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = sectionName(lines_[i].text);
-        if (!name || !sameName(*name, section))
+        if (lines_[i].kind != Line::Section || !sameName(lines_[i].name, section))
             continue;
         size_t end = i + 1;
-        while (end < lines_.size() && !sectionName(lines_[end].text))
+        while (end < lines_.size() && lines_[end].kind != Line::Section)
             ++end;
         return Span{i, end};
     }
@@ -185,8 +199,7 @@ std::optional<Document::Span> Document::findSection(const QString& section) cons
 std::optional<size_t> Document::findKey(Span span, const QString& key) const
 {
     for (size_t i = span.header + 1; i < span.end; ++i) {
-        const auto name = keyName(lines_[i].text);
-        if (name && sameName(*name, key))
+        if (lines_[i].kind == Line::Key && sameName(lines_[i].name, key))
             return i;
     }
     return std::nullopt;
@@ -204,19 +217,25 @@ std::optional<QString> Document::value(const QString& section, const QString& ke
 QStringList Document::sections() const
 {
     QStringList names;
+    QSet<QString> seen;
     for (const Line& line : lines_)
-        if (const auto name = sectionName(line.text); name && !names.contains(*name, Qt::CaseInsensitive))
-            names << *name;
+        if (line.kind == Line::Section && !seen.contains(line.name.toCaseFolded())) {
+            seen.insert(line.name.toCaseFolded());
+            names << line.name;
+        }
     return names;
 }
 
 QStringList Document::keys(const QString& section) const
 {
     QStringList names;
+    QSet<QString> seen;
     const auto span = findSection(section.trimmed());
     for (size_t i = span ? span->header + 1 : 0; span && i < span->end; ++i)
-        if (const auto name = keyName(lines_[i].text); name && !names.contains(*name, Qt::CaseInsensitive))
-            names << *name;
+        if (lines_[i].kind == Line::Key && !seen.contains(lines_[i].name.toCaseFolded())) {
+            seen.insert(lines_[i].name.toCaseFolded());
+            names << lines_[i].name;
+        }
     return names;
 }
 
@@ -235,7 +254,7 @@ Document::Line Document::makeLine(const QString& text, bool crlf) const
         raw = text.toUtf8();
     if (crlf)
         raw += '\r';
-    return Line{raw, text};
+    return classified(Line{raw, text});
 }
 
 // A line after the file's last one: that line gets its line end first.
@@ -263,7 +282,7 @@ bool Document::setValue(const QString& section, const QString& key, const QStrin
     if (const auto at = findKey(*span, wantedKey)) {
         Line& old = lines_[*at];
         if (valueOf(old.text) != value)
-            old = makeLine(*keyName(old.text) + "=" + stored, old.raw.endsWith('\r'));
+            old = makeLine(old.name + "=" + stored, old.raw.endsWith('\r'));
         return true;
     }
     // After the section's last line that is not blank.

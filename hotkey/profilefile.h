@@ -63,7 +63,10 @@ private:
     struct Line {
         QByteArray raw;  // as in the file, with a CR of its own but without the LF
         QString text;    // decoded, without the CR
+        enum Kind { Other, Section, Key } kind = Other;
+        QString name;    // the section's or the key's, trimmed, as written
     };
+    static Line classified(Line line);
     struct Span {
         size_t header, end;  // the section's header line and the line after its last
     };
