@@ -141,7 +141,8 @@ Document Document::parse(const QByteArray& input)
         const bool last = end < 0;
         if (last)
             end = bytes.size();
-        Line line{bytes.sliced(start, end - start).toByteArray(), {}};
+        Line line;
+        line.raw = bytes.sliced(start, end - start).toByteArray();
         bool wasGbk = false;
         line.text = decode(withoutCr(line.raw), &wasGbk);
         line = classified(std::move(line));
@@ -254,7 +255,10 @@ Document::Line Document::makeLine(const QString& text, bool crlf) const
         raw = text.toUtf8();
     if (crlf)
         raw += '\r';
-    return classified(Line{raw, text});
+    Line line;
+    line.raw = raw;
+    line.text = text;
+    return classified(std::move(line));
 }
 
 // A line after the file's last one: that line gets its line end first.

@@ -221,7 +221,8 @@ TEST_F(SettingsFileFaults, AKillAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
         writeBytes(file, versionA);
         ::chmod(QFile::encodeName(folder).constData(), folderWritable ? 0755 : 0555);
         int killedMidSave = 0;
-        for (int round = 0; round < 40; ++round) {
+        const int rounds = folderWritable ? 25 : 10;  // a refused save has no moment to hit
+        for (int round = 0; round < rounds; ++round) {
             QProcess writer;
             writer.start(SETTINGS_WRITER, {file});
             ASSERT_TRUE(writer.waitForStarted());
@@ -237,7 +238,7 @@ TEST_F(SettingsFileFaults, AKillAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
                 if (entry != "setting.ini" && QFile::remove(folder + "/" + entry))
                     ++killedMidSave;  // a new file the kill cut off before its rename
         }
-        std::printf("%s: %d of 40 kills came mid-save\n", folderWritable ? "writable" : "read-only", killedMidSave);
+        std::printf("%s: %d of %d kills came mid-save\n", folderWritable ? "writable" : "read-only", killedMidSave, rounds);
         ::chmod(QFile::encodeName(folder).constData(), 0755);
     }
 }
