@@ -88,10 +88,14 @@ void Form3::bindEvents()
 
 void Form3::Form_Load()
 {
-    // The capture boxes load their combinations from the settings file as they load.
+    // The capture boxes load their combinations from the settings file as they load, from
+    // one read between them; a file that is there but cannot be read is said once.
+    const SettingsFileReadOnce readOnce;
     const FormData data = FormData::load(":/assets/forms/Form3.frm");
     for (UserControl* control : std::initializer_list<UserControl*>{RKHotKey1, RKHotKey2, RKHotKey3, lumobutton1})
         control->loadProperties(data.bag(control->objectName()));
+    if (const SettingsFile file = SettingsFile::open(); !file.readable())
+        MsgBox(this, "无法读取热键设置：" + file.errorText() + "。", MsgCritical, "错误");
 }
 
 bool Form3::eventFilter(QObject* watched, QEvent* event)
@@ -116,11 +120,12 @@ void Form3::Check3_Click() { synchronise(RKHotKey3, Check3); }
 
 void Form3::lumobutton1_Click()
 {
-    bool saved = true;
+    // One read and one write for all the boxes, so the file never holds half a save.
+    SettingsFile file = SettingsFile::open();
     for (RKHotKey* hotKey : {RKHotKey1, RKHotKey2, RKHotKey3})
-        saved = hotKey->SaveSettings() && saved;
-    if (!saved) {
-        MsgBox(this, "无法保存热键设置：文件“" + IniFilePath + "”不能写入。", MsgCritical, "错误");
+        hotKey->SaveSettings(file);
+    if (!file.save()) {
+        MsgBox(this, "无法保存热键设置：" + file.errorText() + "。原来的设置文件没有改动。", MsgCritical, "错误");
         return;
     }
     Hide();

@@ -389,9 +389,10 @@ void RKHotKey::LoadSettings()
         modKeyCode = store.value(name + "ModKeyCode", "0").toString();
     } else {
         SetIniFilePath(iniFileName_);
-        text = ReadIniValue(Section, name + "Text", NoCombination);
-        keyCode = ReadIniValue(Section, name + "KeyCode", "0");
-        modKeyCode = ReadIniValue(Section, name + "ModKeyCode", "0");
+        const SettingsFile file = SettingsFile::open();
+        text = file.value(Section, name + "Text", NoCombination);
+        keyCode = file.value(Section, name + "KeyCode", "0");
+        modKeyCode = file.value(Section, name + "ModKeyCode", "0");
     }
     txtHotKey->setText(text);
     keyCode_ = storedNumber(keyCode, 255);
@@ -400,20 +401,36 @@ void RKHotKey::LoadSettings()
 
 bool RKHotKey::SaveSettings()
 {
+    if (settingLocation_ != 0)
+        return saveToStore();
+    SettingsFile file = SettingsFile::open();
+    return SaveSettings(file) && file.save();
+}
+
+bool RKHotKey::SaveSettings(SettingsFile& file)
+{
+    if (settingLocation_ != 0)
+        return saveToStore();
+    for (const auto& [key, value] : storedValues())
+        file.setValue(Section, key, value);
+    return true;
+}
+
+// The three keys in the order they are stored: text, key code, modifier mask.
+std::array<std::pair<QString, QString>, 3> RKHotKey::storedValues() const
+{
     const QString name = extenderName();
-    const QString values[][2] = {{name + "Text", Text()},
-                                 {name + "KeyCode", QString::number(keyCode_)},
-                                 {name + "ModKeyCode", QString::number(modKeyCode_)}};
-    if (settingLocation_ != 0) {
-        QSettings store("zorvikpelvano", regKeyName_);
-        store.beginGroup(Section);
-        for (const auto& [key, value] : values)
-            store.setValue(key, value);
-        store.sync();
-        return store.status() == QSettings::NoError;
-    }
-    bool written = true;
-    for (const auto& [key, value] : values)
-        written = WriteIniValue(Section, key, value) && written;
-    return written;
+    return {{{name + "Text", Text()},
+             {name + "KeyCode", QString::number(keyCode_)},
+             {name + "ModKeyCode", QString::number(modKeyCode_)}}};
+}
+
+bool RKHotKey::saveToStore() const
+{
+    QSettings store("zorvikpelvano", regKeyName_);
+    store.beginGroup(Section);
+    for (const auto& [key, value] : storedValues())
+        store.setValue(key, value);
+    store.sync();
+    return store.status() == QSettings::NoError;
 }

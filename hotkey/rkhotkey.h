@@ -7,6 +7,10 @@
 
 #include "usercontrol.h"
 
+#include <array>
+#include <utility>
+
+class SettingsFile;
 class TextBox;
 
 class RKHotKey : public UserControl {
@@ -54,6 +58,9 @@ public:
 
     // Stores the combination; false when it could not be written.
     bool SaveSettings();
+    // Sets the combination's values in file, which its owner then saves with other values
+    // in one write (a control kept in the settings store writes the store at once).
+    bool SaveSettings(SettingsFile& file);
     void RaiseEvents();
 
 signals:
@@ -81,6 +88,8 @@ private:
     void showCombination(const QString& text);
     void applyColors();
     void LoadSettings();
+    std::array<std::pair<QString, QString>, 3> storedValues() const;
+    bool saveToStore() const;
     void releaseGrab();
     void refuseAtRunTime() const;
 

@@ -293,9 +293,13 @@ TEST_F(HotKeyE2E, ASettingsFileBesideTheProgramIsUsedAndMayBeAWindowsOne)
     xdotool({"windowactivate", "--sync", QString::number(dialog)});
     save();
     ASSERT_TRUE(waitUntil([&] { return readFile(ini.fileName()).contains("RKHotKey3Text"); }));
-    const QString saved = readFile(ini.fileName());
+    // It stays the Windows program's file: GBK, CR LF, the unchanged lines byte for byte.
+    QFile savedFile(ini.fileName());
+    ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
+    const QByteArray saved = savedFile.readAll();
     EXPECT_TRUE(saved.startsWith("[RKHotKey]\r\nRKHotKey1Text=Ctrl + F10\r\n")) << saved.toStdString();
-    EXPECT_TRUE(saved.contains("RKHotKey2Text=无\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("RKHotKey2Text=\xCE\xDE\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("RKHotKey3Text=\xCE\xDE\r\n")) << saved.toStdString();
     EXPECT_FALSE(QFile::exists(settingsFile())) << "the configuration folder was used instead";
 }
 

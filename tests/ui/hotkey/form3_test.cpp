@@ -1,6 +1,7 @@
 // The hot-key dialog in-process: its layout, the rows' synchronisation, saving, and the
 // three actions on the main window, with a recording hot-key backend.
 #include "checkbox.h"
+#include "filefaults.h"
 #include "form1.h"
 #include "form3.h"
 #include "lumobutton.h"
@@ -15,9 +16,18 @@
 #include "widgets.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTest>
+
+#include <functional>
+#include <map>
+#include <memory>
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -226,6 +236,164 @@ TEST_F(Form3Test, AFailedSaveIsReportedAndTheDialogStaysOpen)
     EXPECT_TRUE(messages[0].contains(IniFilePath));
     EXPECT_TRUE(dialog->isVisible());
     QFile::remove(blocker.fileName());
+}
+
+namespace {
+
+const QByteArray UsersFile = "; written by hand\n[Advanced]\nHold=120\n[RKHotKey]\nRKHotKey1Text=Ctrl + F5\n"
+                             "RKHotKey1KeyCode=116\nRKHotKey1ModKeyCode=2\n";
+
+void setMode(const QString& path, mode_t mode) { ::chmod(QFile::encodeName(path).constData(), mode); }
+
+}  // namespace
+
+// Whatever stops the save (a full disk, a size limit, a file we may not read, a folder that
+// takes no new file), the user is told why and the old file stays byte for byte.
+TEST_F(Form3Test, ASaveThatFailsSaysWhyAndKeepsTheOldFile)
+{
+    using namespace filefaults;
+    const QString folder = QFileInfo(IniFilePath).absolutePath();
+    struct Fault {
+        const char* name;
+        std::function<std::shared_ptr<void>()> make;  // null: cannot be made here
+        const char* reason;
+    };
+    const Fault faults[] = {
+        {"a file-size limit", [] { return std::make_shared<FileSizeLimit>(0); }, "超出文件大小限制"},
+        {"a full disk",
+         [&]() -> std::shared_ptr<void> {
+             auto small = std::make_shared<SmallFileSystem>(folder, 64);
+             if (!small->mounted())
+                 return nullptr;
+             writeBytes(IniFilePath, UsersFile + "; " + QByteArray(40 * 1024, 'n') + "\n");
+             return small;
+         },
+         "磁盘空间不足"},
+        {"a file we may write but not read",
+         [&] {
+             setMode(IniFilePath, 0200);
+             return std::make_shared<WithoutRootPowers>();
+         },
+         "没有读取权限"},
+        {"a folder that takes no new file",
+         [&] {
+             setMode(folder, 0555);
+             return std::make_shared<WithoutRootPowers>();
+         },
+         "所在文件夹不允许新建文件"},
+    };
+    capture(dialog->RKHotKey1, Qt::Key_F9, Qt::AltModifier);
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        QDir().mkpath(folder);
+        ASSERT_TRUE(writeBytes(IniFilePath, UsersFile));
+        messages.clear();
+        {
+            const auto made = fault.make();
+            if (!made) {
+                std::printf("skipped \"%s\": this process may not mount a file system\n", fault.name);
+                continue;
+            }
+            const QByteArray before = bytesOf(IniFilePath);
+            dialog->lumobutton1_Click();
+            EXPECT_EQ(bytesOf(IniFilePath), before);
+        }
+        setMode(IniFilePath, 0644);
+        setMode(folder, 0755);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith("无法保存热键设置：文件“" + IniFilePath + "”")) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(fault.reason)) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].endsWith("原来的设置文件没有改动。")) << messages[0].toStdString();
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog hid as if saved";
+    }
+    dialog->lumobutton1_Click();  // with the fault gone
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(bytesOf(IniFilePath).startsWith("; written by hand\n[Advanced]\nHold=120\n[RKHotKey]\nRKHotKey1Text=Alt + F9\n"));
+}
+
+// A file that is there but cannot be read is said when the dialog opens, once; the boxes show
+// "无" and a save does not replace the file.
+TEST_F(Form3Test, AFileThatCannotBeReadIsSaidOnceWhenTheDialogOpens)
+{
+    using namespace filefaults;
+    dialog->Unload();
+    SetIniFilePath("setting.ini");
+    const QString path = IniFilePath;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const std::tuple<const char*, std::function<void()>, const char*> cases[] = {
+        {"no read permission", [&] {
+             writeBytes(path, UsersFile);
+             setMode(path, 0200);
+         }, "没有读取权限"},
+        {"a FIFO", [&] { ::mkfifo(QFile::encodeName(path).constData(), 0600); }, "不是普通文件"},
+        {"a folder", [&] { QDir().mkpath(path); }, "不是普通文件"},
+    };
+    for (const auto& [name, make, reason] : cases) {
+        SCOPED_TRACE(name);
+        make();
+        messages.clear();
+        {
+            const WithoutRootPowers plainUser;
+            main->Label7->Click();
+            dialog = FormInstance<Form3>::ifLoaded();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(messages, QStringList{QString("无法读取热键设置：文件“%1”%2。").arg(path, reason)});
+            EXPECT_EQ(dialog->RKHotKey1->Text(), "无");
+            dialog->lumobutton1_Click();
+            EXPECT_EQ(messages.size(), 2);
+            EXPECT_TRUE(dialog->isVisible());
+        }
+        dialog->Unload();
+        setMode(path, 0644);
+        QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+    }
+}
+
+// The three boxes load from one read of the file, and a save is one read and one new file
+// renamed into place: no moment at which the file holds some values of a save and not others.
+TEST_F(Form3Test, OpeningReadsTheFileOnceAndSavingWritesItOnce)
+{
+    dialog->Unload();
+    SetIniFilePath("setting.ini");
+    const QString folder = QFileInfo(IniFilePath).absolutePath();
+    QDir().mkpath(folder);
+    ASSERT_TRUE(filefaults::writeBytes(IniFilePath, UsersFile));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_OPEN | IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    // Events on the settings file itself since the last call.
+    const auto events = [&] {
+        std::map<uint32_t, int> counts;
+        alignas(inotify_event) char buffer[16384];
+        ssize_t n;
+        while ((n = ::read(watch, buffer, sizeof buffer)) > 0)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<inotify_event*>(p);
+                if (event->len && QByteArray(event->name) == "setting.ini")
+                    for (uint32_t kind : {IN_OPEN, IN_MOVED_TO, IN_CLOSE_WRITE})
+                        counts[kind] += (event->mask & kind) ? 1 : 0;
+                p += sizeof(inotify_event) + event->len;
+            }
+        return counts;
+    };
+
+    main->Label7->Click();
+    dialog = FormInstance<Form3>::ifLoaded();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->RKHotKey1->Text(), "Ctrl + F5");
+    auto opened = events();
+    EXPECT_EQ(opened[IN_OPEN], 1);
+
+    capture(dialog->RKHotKey1, Qt::Key_F6, Qt::ControlModifier);
+    capture(dialog->RKHotKey2, Qt::Key_F7, Qt::ControlModifier);
+    dialog->lumobutton1_Click();
+    auto saved = events();
+    EXPECT_EQ(saved[IN_OPEN], 1) << "one read";
+    EXPECT_EQ(saved[IN_MOVED_TO], 1) << "one new file renamed into place";
+    EXPECT_EQ(saved[IN_CLOSE_WRITE], 0) << "the file itself was written in place";
+    ::close(watch);
+    EXPECT_EQ(ReadIniValue("RKHotKey", "RKHotKey2KeyCode", ""), "118");
+    EXPECT_EQ(ReadIniValue("Advanced", "Hold", ""), "120");
 }
 
 TEST_F(Form3Test, TheMainWindowsUnloadUnloadsTheDialogAndItsGrabs)

@@ -59,6 +59,9 @@ TEST_F(ProfileFile, ReadsWithTheProfileRules)
         {"[s]\nkey=无\n", "s", "key", "无"},
         {"", "s", "key", "dflt"},
         {"[s]\nnot a key line\nkey=v\n", "s", "key", "v"},
+        {"; \xFF stray byte\n[s]\nkey=无\n", "s", "key", "无"},                          // each line its own
+        {"[s]\nkey=无\nk2=\xCE\xDE\n", "s", "k2", "无"},
+        {"[s]\nk2=\xCE\xDE\nkey=无\n", "s", "key", "无"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -126,11 +129,39 @@ TEST_F(ProfileFile, WritingChangesOnlyTheKeysLineAndKeepsTheRestByteForByte)
     }
 }
 
-TEST_F(ProfileFile, AGbkFileIsWrittenBackAsUtf8)
+// One byte that is not UTF-8 decides nothing beyond its own line: every line is read in its
+// own encoding, lines that are not changed stay byte for byte, and changed or new lines take
+// the encoding most of the file's lines have, so a file of the Windows program stays GBK.
+TEST_F(ProfileFile, EachLineKeepsItsOwnEncoding)
 {
-    writeBytes("[RKHotKey]\nRKHotKey1Text=\xCE\xDE\nRKHotKey1KeyCode=0\n");
-    ASSERT_TRUE(Profile::writeString(path, "RKHotKey", "RKHotKey1KeyCode", "116"));
-    EXPECT_EQ(bytes(), QByteArray("[RKHotKey]\nRKHotKey1Text=无\nRKHotKey1KeyCode=116\n"));
+    const WriteCase cases[] = {
+        // UTF-8 with a stray byte in a comment.
+        {"; \xFF note\n[RKHotKey]\nRKHotKey1Text=无\nRKHotKey1KeyCode=0\n", "RKHotKey", "RKHotKey1KeyCode", "116",
+         "; \xFF note\n[RKHotKey]\nRKHotKey1Text=无\nRKHotKey1KeyCode=116\n"},
+        {"; \xFF note\n[RKHotKey]\nRKHotKey1Text=无\n", "RKHotKey", "RKHotKey2Text", "无",
+         "; \xFF note\n[RKHotKey]\nRKHotKey1Text=无\nRKHotKey2Text=无\n"},
+        // The Windows program's GBK file ("[其他]", "无") stays GBK.
+        {"[\xC6\xE4\xCB\xFB]\nname=\xCE\xDE\n[RKHotKey]\r\nRKHotKey1Text=\xCE\xDE\r\nRKHotKey1KeyCode=0\r\n",
+         "RKHotKey", "RKHotKey1KeyCode", "116",
+         "[\xC6\xE4\xCB\xFB]\nname=\xCE\xDE\n[RKHotKey]\r\nRKHotKey1Text=\xCE\xDE\r\nRKHotKey1KeyCode=116\r\n"},
+        {"[\xC6\xE4\xCB\xFB]\nname=\xCE\xDE\n", "RKHotKey", "RKHotKey2Text", "无",
+         "[\xC6\xE4\xCB\xFB]\nname=\xCE\xDE\n[RKHotKey]\nRKHotKey2Text=\xCE\xDE\n"},
+        {"[\xC6\xE4\xCB\xFB]\nname=\xCE\xDE\n", "其他", "name", "按", "[\xC6\xE4\xCB\xFB]\nname=\xB0\xB4\n"},
+        // Our UTF-8 beside one GBK value of the Windows program: as many of each, UTF-8 wins.
+        {"[RKHotKey]\nRKHotKey1Text=无\nRKHotKey2Text=\xCE\xDE\n", "RKHotKey", "RKHotKey3Text", "无",
+         "[RKHotKey]\nRKHotKey1Text=无\nRKHotKey2Text=\xCE\xDE\nRKHotKey3Text=无\n"},
+        // In a GBK file a value whose GBK bytes would read as UTF-8 ("茅" is C3 A9, "é" in
+        // UTF-8), or that GBK cannot hold, is written in UTF-8.
+        {"[s]\nk=\xCE\xDE\n", "s", "k2", "茅", "[s]\nk=\xCE\xDE\nk2=茅\n"},
+        {"[s]\nk=\xCE\xDE\n", "s", "k", "😀", "[s]\nk=😀\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        writeBytes(c.before);
+        ASSERT_TRUE(Profile::writeString(path, c.section, c.key, QString::fromUtf8(c.value)));
+        EXPECT_EQ(bytes(), QByteArray(c.after));
+        EXPECT_EQ(Profile::readString(path, c.section, c.key, "x"), QString::fromUtf8(c.value));
+    }
 }
 
 TEST_F(ProfileFile, WritingToAFolderThatDoesNotExistFailsAndReportsIt)
@@ -145,4 +176,36 @@ TEST_F(ProfileFile, RoundTripOfEveryValueAHotKeyStores)
         ASSERT_TRUE(Profile::writeString(path, "RKHotKey", "RKHotKey3Text", value));
         EXPECT_EQ(Profile::readString(path, "RKHotKey", "RKHotKey3Text", "x"), value);
     }
+}
+
+// Values come back exactly as set, whatever their blanks and quotes; names the format cannot
+// hold are refused and change nothing.
+TEST(ProfileDocument, SetsManyValuesInOnePassAndGivesThemBackExactly)
+{
+    Profile::Document doc = Profile::Document::parse("; kept\n[RKHotKey]\nRKHotKey1Text=无\n");
+    const QString values[] = {"  padded  ", "\"quoted\"", "'single'", "\"", "a=b", "; not a comment",
+                              "[not a section]", "", "无", "\tx"};
+    int n = 0;
+    for (const QString& value : values)
+        ASSERT_TRUE(doc.setValue("Advanced", "Value" + QString::number(n++), value)) << value.toStdString();
+    ASSERT_TRUE(doc.setValue("Advanced", "Broken", "line\nbreak"));
+    ASSERT_TRUE(doc.setValue("rkhotkey", "RKHotKey1KeyCode", "116"));
+
+    const Profile::Document again = Profile::Document::parse(doc.bytes());
+    n = 0;
+    for (const QString& value : values)
+        EXPECT_EQ(again.value("advanced", "value" + QString::number(n++)), value);
+    EXPECT_EQ(again.value("Advanced", "Broken"), "line break");
+    EXPECT_EQ(again.sections(), QStringList({"RKHotKey", "Advanced"}));
+    EXPECT_EQ(again.keys("RKHotKey"), QStringList({"RKHotKey1Text", "RKHotKey1KeyCode"}));
+    EXPECT_TRUE(again.bytes().startsWith("; kept\n[RKHotKey]\nRKHotKey1Text=无\nRKHotKey1KeyCode=116\n[Advanced]\n"));
+
+    const QByteArray before = again.bytes();
+    Profile::Document refused = again;
+    const std::pair<const char*, const char*> badNames[] = {
+        {"", "k"}, {"a]b", "k"}, {"a\nb", "k"}, {"s", ""}, {"s", ";k"}, {"s", "[k"}, {"s", "a=b"}, {"s", "a\rb"},
+    };
+    for (const auto& [section, key] : badNames)
+        EXPECT_FALSE(refused.setValue(section, key, "v")) << section << " / " << key;
+    EXPECT_EQ(refused.bytes(), before);
 }

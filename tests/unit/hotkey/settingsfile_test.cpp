@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
 // Sets an environment variable for one test and puts the old value back afterwards.
@@ -40,6 +43,27 @@ TEST(SettingsFile, LivesInTheConfigurationFolderUnlessOneStandsBesideTheProgram)
     SetIniFilePath("zp-settings-test.ini");
     EXPECT_EQ(IniFilePath, beside);
     QFile::remove(beside);
+}
+
+// Only a regular file beside the program is a settings file: a folder, a FIFO or a device
+// of that name there leaves the configuration folder's file in use.
+TEST(SettingsFile, WhatIsNotARegularFileBesideTheProgramIsPassedOver)
+{
+    QTemporaryDir config;
+    EnvironmentValue xdg("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString beside = App::Path() + "/zp-settings-test.ini";
+    const std::pair<const char*, std::function<bool()>> things[] = {
+        {"a folder", [&] { return QDir().mkdir(beside); }},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(beside).constData(), 0600) == 0; }},
+        {"a link to /dev/zero", [&] { return QFile::link("/dev/zero", beside); }},
+    };
+    for (const auto& [name, make] : things) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(make());
+        SetIniFilePath("zp-settings-test.ini");
+        EXPECT_EQ(IniFilePath, config.path() + "/zorvikpelvano/zp-settings-test.ini");
+        QFileInfo(beside).isDir() && !QFileInfo(beside).isSymLink() ? QDir().rmdir(beside) : QFile::remove(beside);
+    }
 }
 
 TEST(SettingsFile, WithoutAUsableXdgConfigHomeTheHomeFolderHoldsIt)
