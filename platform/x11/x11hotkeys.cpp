@@ -119,7 +119,8 @@ void X11HotKeys::State::ungrab(const std::vector<KeyGrab>& held)
 {
     for (const KeyGrab& k : held)
         xcb_ungrab_key(connection, k.keycode, root, k.modifiers);
-    xcb_flush(connection);
+    // A round trip: once released, the keys are free for other programs at once.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 // After a layout switch the codes lie on other keys: each hot key moves to its new keys,
