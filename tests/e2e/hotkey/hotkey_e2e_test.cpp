@@ -105,6 +105,17 @@ protected:
         pressKey(combination);
     }
     void mark(int row) { clickInWindow(dialog, Rows[row].mark[0], Rows[row].mark[1]); }
+    // Marks a row and waits until its key is held, as another program sees it: keysym and X
+    // modifier mask as that program would grab them.
+    bool markUntilHeld(int row, const QString& keysym, const QString& mask)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            mark(row);  // a click lost while the dialog was still coming up is made again
+            if (waitUntil([&] { return KeyHolder({"grab", keysym, mask}).firstLine() == "refused"; }, 4000))
+                return true;
+        }
+        return false;
+    }
     void save() { clickInWindow(dialog, SaveButton[0], SaveButton[1]); }
     void expectErrorBox()
     {
@@ -392,15 +403,17 @@ TEST_F(HotKeyE2E, ACapturedKeyFiresFromTheKeyPressedOnEachLayout)
         const char* startAgain;  // another key that gives the same code, or the same key
         const char* stop;
         const char* stopAgain;
+        const char* startHeld[2];  // keysym and X modifier mask another program would grab
+        const char* stopHeld[2];
         const char* savedStart;
         const char* savedStop;
     };
     const Case cases[] = {
-        {"fr", "ctrl+ampersand", "ctrl+ampersand", "ctrl+a", "ctrl+a", "RKHotKey1Text=Ctrl + 1\nRKHotKey1KeyCode=49\n",
+        {"fr", "ctrl+ampersand", "ctrl+ampersand", "ctrl+a", "ctrl+a", {"ampersand", "4"}, {"a", "4"}, "RKHotKey1Text=Ctrl + 1\nRKHotKey1KeyCode=49\n",
          "RKHotKey2Text=Ctrl + A\nRKHotKey2KeyCode=65\n"},
-        {"de", "ctrl+z", "ctrl+z", "ctrl+ssharp", "ctrl+ssharp", "RKHotKey1Text=Ctrl + Z\nRKHotKey1KeyCode=90\n",
+        {"de", "ctrl+z", "ctrl+z", "ctrl+ssharp", "ctrl+ssharp", {"z", "4"}, {"ssharp", "4"}, "RKHotKey1Text=Ctrl + Z\nRKHotKey1KeyCode=90\n",
          "RKHotKey2Text=Ctrl + ß\n"},
-        {"us", "KP_End", "End", "ctrl+Return", "ctrl+KP_Enter", "RKHotKey1Text=End\nRKHotKey1KeyCode=35\n",
+        {"us", "KP_End", "End", "ctrl+Return", "ctrl+KP_Enter", {"End", "0"}, {"Return", "4"}, "RKHotKey1Text=End\nRKHotKey1KeyCode=35\n",
          "RKHotKey2Text=Ctrl + Enter\nRKHotKey2KeyCode=13\n"},
     };
     ClickTarget target(0, 0, 300, 260);
@@ -420,8 +433,8 @@ TEST_F(HotKeyE2E, ACapturedKeyFiresFromTheKeyPressedOnEachLayout)
         EXPECT_TRUE(saved.contains(QString::fromUtf8(c.savedStart))) << saved.toStdString();
         EXPECT_TRUE(saved.contains(QString::fromUtf8(c.savedStop))) << saved.toStdString();
         openDialog();
-        mark(0);
-        mark(1);
+        ASSERT_TRUE(markUntilHeld(0, c.startHeld[0], c.startHeld[1])) << "the start key was not grabbed";
+        ASSERT_TRUE(markUntilHeld(1, c.stopHeld[0], c.stopHeld[1])) << "the stop key was not grabbed";
         focusAnotherProgram();
         movePointer(150, 130);
         EXPECT_TRUE(pressUntilClicking(target, c.startAgain)) << "the start key did not start clicking";
