@@ -11,6 +11,7 @@
 #include "widgets.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -20,6 +21,15 @@ void synchronise(RKHotKey* hotKey, CheckBox* mark)
 {
     hotKey->setHotKeyEnabled(mark->Value() == 1);
     mark->setValue(hotKey->HotKeyEnabled() ? 1 : 0);
+}
+
+// The keys whose release toggles a check box, as a click does.
+bool togglesFromKeyboard(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyRelease)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return !key->isAutoRepeat() && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Select);
 }
 
 }  // namespace
@@ -101,8 +111,9 @@ void Form3::Form_Load()
 bool Form3::eventFilter(QObject* watched, QEvent* event)
 {
     // Check1 and Check2 act on the release of any mouse button, after a left click has
-    // moved the mark: the synchronisation runs once the box has handled the release.
-    if (event->type() == QEvent::MouseButtonRelease && (watched == Check1 || watched == Check2)) {
+    // moved the mark, and on the release of the keys that move it: the synchronisation runs
+    // once the box has handled the release, so a mark never shows a hot key not grabbed.
+    if ((event->type() == QEvent::MouseButtonRelease || togglesFromKeyboard(event)) && (watched == Check1 || watched == Check2)) {
         const bool first = watched == Check1;
         QMetaObject::invokeMethod(this, [this, first] { first ? Check1_MouseUp() : Check2_MouseUp(); },
                                   Qt::QueuedConnection);

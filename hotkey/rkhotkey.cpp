@@ -3,6 +3,7 @@
 #include "conversions.h"
 #include "eventargs.h"
 #include "hotkeys.h"
+#include "keyboard.h"
 #include "keynames.h"
 #include "messagebox.h"
 #include "runtimeerror.h"
@@ -29,6 +30,15 @@ int storedNumber(const QString& text, int highest)
     const auto value = textToNumber(text);
     const auto whole = value ? toInt32RoundHalfEven(*value) : std::nullopt;
     return whole && *whole == *value && *whole >= 0 && *whole <= highest ? *whole : 0;
+}
+
+// The key of an event as the layout in use names it; the toolkit's key value where no
+// keymap can be read.
+PressedKey keyOfEvent(const QKeyEvent* key)
+{
+    if (const auto pressed = pressedKeyOf(key->nativeScanCode(), key->nativeModifiers()))
+        return *pressed;
+    return {virtualKeyFromQt(key), 0};
 }
 
 // A modifier's own key-down already counts it as held.
@@ -171,6 +181,12 @@ void RKHotKey::setHotKeyEnabled(bool enabled)
             return;
         }
         HotKeyBackend* hotKeys = desktopHotKeys();
+        // A key the keyboard in use lacks (a stored media key) is no conflict: the
+        // combination stays for a keyboard or layout that has it.
+        if (hotKeys && !hotKeys->hasKey(keyCode_)) {
+            MsgBox(this, "当前键盘上没有“" + keyNameOfVirtualKey(keyCode_) + "”键，无法设为热键。", MsgCritical, "错误");
+            return;
+        }
         grabId_ = hotKeys ? hotKeys->grab(keyCode_, modKeyCode_, [this] { RaiseEvents(); }) : 0;
         if (grabId_ == 0) {
             MsgBox(this, "热键冲突，请换一个热键。", MsgCritical, "错误");
@@ -199,10 +215,11 @@ void RKHotKey::RaiseEvents()
 
 // --- key handling ---
 
-void RKHotKey::txtHotKey_KeyDown(int keyCode, int shift)
+void RKHotKey::txtHotKey_KeyDown(int keyCode, int shift, char32_t character)
 {
     if (keyCode == VkApps)
         return;
+    const int pressed = keyCode;
     emit KeyDown(keyCode, shift);
     if (keyCode == VkLeftWin)
         winKeyDown_ = true;
@@ -223,7 +240,8 @@ void RKHotKey::txtHotKey_KeyDown(int keyCode, int shift)
     if (keyCode == VkControl || keyCode == VkShift || keyCode == VkMenu || keyCode == VkLeftWin) {
         keyCode_ = 0;
     } else {
-        text += keyNameOfVirtualKey(keyCode);
+        // The layout's own character names the key it typed, unless the handler changed it.
+        text += keyNameOfVirtualKey(keyCode, keyCode == pressed ? character : 0);
         keyCode_ = keyCode;
     }
     setHotKeyEnabled(false);  // a new combination is not grabbed until asked again
@@ -279,15 +297,23 @@ bool RKHotKey::eventFilter(QObject* watched, QEvent* event)
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false;
-        const int keyCode = virtualKeyFromQt(key);
-        txtHotKey_KeyDown(keyCode, shiftWithOwnModifier(keyCode, shiftMaskFromQt(key->modifiers())));
+        const PressedKey pressed = keyOfEvent(key);
+        if (pressed.virtualKey == 0) {
+            // No virtual-key code, so no hot key can be made of it: said at once, not as a
+            // conflict when the box is marked. Nothing changes, as for the Applications key.
+            if (!key->isAutoRepeat())
+                MsgBox(this, "这个键不能用作热键，请换一个键。", MsgCritical, "错误");
+            return true;
+        }
+        txtHotKey_KeyDown(pressed.virtualKey, shiftWithOwnModifier(pressed.virtualKey, shiftMaskFromQt(key->modifiers())),
+                          pressed.character);
         return true;
     }
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->isAutoRepeat())  // a held key repeats its key-down only
             return true;
-        txtHotKey_KeyUp(virtualKeyFromQt(key), shiftMaskFromQt(key->modifiers()));
+        txtHotKey_KeyUp(keyOfEvent(key).virtualKey, shiftMaskFromQt(key->modifiers()));
         return true;
     }
     case QEvent::FocusOut:

@@ -82,7 +82,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void txtHotKey_KeyDown(int keyCode, int shift);
+    void txtHotKey_KeyDown(int keyCode, int shift, char32_t character);
     void txtHotKey_KeyUp(int keyCode, int shift);
     void raiseMouseEvent(QEvent* event);
     void showCombination(const QString& text);

@@ -16,6 +16,9 @@ public:
     virtual int grab(int virtualKey, int modifiers, Pressed pressed) = 0;
     // Releases a grab; an unknown id does nothing.
     virtual void release(int id) = 0;
+    // False when no key of the keyboard in use gives the code (a media key the layout lacks):
+    // a grab of it is refused for that, not because another program holds it.
+    virtual bool hasKey(int virtualKey) const { return virtualKey != 0; }
     // False when presses reach the grabs only from some windows: X11 grabs under a Wayland
     // session see only keys typed into other X11 windows.
     virtual bool reachesEveryWindow() const { return true; }

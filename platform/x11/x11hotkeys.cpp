@@ -1,14 +1,12 @@
 #include "x11hotkeys.h"
 
 #include "inputchoice.h"
-#include "virtualkeys.h"
+#include "x11keymap.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QTimer>
-#include <X11/keysym.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -17,24 +15,24 @@
 
 namespace {
 
-// The extra key of 102/105-key keyboards has no keysym of its own on a US layout.
-constexpr xcb_keycode_t key102Keycode = 94;
-
-xcb_keysym_t keysymOf(int vk)
-{
-    return keySymbolOf(vk).keysym;
-}
-
 uint16_t modifierMaskOf(int windowsModifiers)
 {
     return (windowsModifiers & 1 ? XCB_MOD_MASK_1 : 0) | (windowsModifiers & 2 ? XCB_MOD_MASK_CONTROL : 0)
          | (windowsModifiers & 4 ? XCB_MOD_MASK_SHIFT : 0) | (windowsModifiers & 8 ? XCB_MOD_MASK_4 : 0);
 }
 
-struct Combination {
+// One passive grab of the server: a key code with an exact modifier state.
+struct KeyGrab {
     xcb_keycode_t keycode = 0;
     uint16_t modifiers = 0;
-    auto operator<=>(const Combination&) const = default;
+    auto operator<=>(const KeyGrab&) const = default;
+};
+
+struct Grab {
+    int virtualKey = 0;
+    int windowsModifiers = 0;
+    std::vector<KeyGrab> held;  // what the server holds for us now
+    HotKeyBackend::Pressed pressed;
 };
 
 }  // namespace
@@ -42,60 +40,26 @@ struct Combination {
 struct X11HotKeys::State : QAbstractNativeEventFilter {
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
-    std::map<int, std::pair<Combination, Pressed>> grabs;
+    X11Keymap* keymap = nullptr;
+    int keymapListener = 0;
+    std::map<int, Grab> grabs;
     int nextId = 1;
 
-    xcb_keycode_t keycodeOf(xcb_keysym_t keysym) const;
-    uint16_t modifierOfKeysym(xcb_keysym_t keysym) const;
     std::vector<uint16_t> lockVariants() const;
-    bool grabAll(const Combination& c);
-    void ungrabAll(const Combination& c);
+    std::vector<KeyGrab> keyGrabsOf(int virtualKey, int windowsModifiers) const;
+    bool overlapsOurs(const std::vector<KeyGrab>& wanted) const;
+    std::vector<KeyGrab> grabEach(const std::vector<KeyGrab>& wanted);
+    void ungrab(const std::vector<KeyGrab>& held);
+    void grabAgain();
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
 };
 
-xcb_keycode_t X11HotKeys::State::keycodeOf(xcb_keysym_t keysym) const
-{
-    if (keysym == 0)  // a virtual key we have no key for; NoSymbol fills every unused slot
-        return 0;
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    auto* reply = xcb_get_keyboard_mapping_reply(
-        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
-    if (!reply)
-        return 0;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
-    const int perKey = reply->keysyms_per_keycode;
-    xcb_keycode_t found = 0;
-    // The first keycode whose plain (unshifted) symbol it is, else any column.
-    for (int column = 0; column < perKey && !found; ++column)
-        for (int k = 0; k < count && !found; ++k)
-            if (syms[k * perKey + column] == keysym)
-                found = xcb_keycode_t(setup->min_keycode + k);
-    free(reply);
-    return found;
-}
-
-uint16_t X11HotKeys::State::modifierOfKeysym(xcb_keysym_t keysym) const
-{
-    const xcb_keycode_t keycode = keycodeOf(keysym);
-    auto* reply = keycode ? xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr)
-                          : nullptr;
-    if (!reply)
-        return 0;
-    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply);
-    uint16_t mask = 0;
-    for (int i = 0; i < 8 * reply->keycodes_per_modifier; ++i)
-        if (codes[i] == keycode)
-            mask = uint16_t(1u << (i / reply->keycodes_per_modifier));
-    free(reply);
-    return mask;
-}
-
+// Every state of Caps Lock, Num Lock and Scroll Lock.
 std::vector<uint16_t> X11HotKeys::State::lockVariants() const
 {
     std::vector<uint16_t> locks{XCB_MOD_MASK_LOCK};
-    for (xcb_keysym_t sym : {xcb_keysym_t(XK_Num_Lock), xcb_keysym_t(XK_Scroll_Lock)})
-        if (const uint16_t mask = modifierOfKeysym(sym); mask && std::find(locks.begin(), locks.end(), mask) == locks.end())
+    for (uint16_t mask : {keymap->numLockMask(), keymap->scrollLockMask()})
+        if (mask && std::find(locks.begin(), locks.end(), mask) == locks.end())
             locks.push_back(mask);
     std::vector<uint16_t> variants{0};
     for (uint16_t lock : locks) {
@@ -106,30 +70,67 @@ std::vector<uint16_t> X11HotKeys::State::lockVariants() const
     return variants;
 }
 
-bool X11HotKeys::State::grabAll(const Combination& c)
+// The grabs that make a hot key of a code: every key that gives the code on the keymap in
+// use, in the lock states where it gives it (keypad 1 is End only while Num Lock is off).
+std::vector<KeyGrab> X11HotKeys::State::keyGrabsOf(int virtualKey, int windowsModifiers) const
 {
-    std::vector<xcb_void_cookie_t> cookies;
-    for (uint16_t locks : lockVariants())
-        cookies.push_back(xcb_grab_key_checked(connection, 1, root, c.modifiers | locks, c.keycode,
-                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    // Every variant is answered before we decide: another client's grab is a BadAccess.
-    bool refused = false;
-    for (xcb_void_cookie_t cookie : cookies) {
-        if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
-            refused = true;
-            free(error);
+    const uint16_t modifiers = modifierMaskOf(windowsModifiers);
+    const uint16_t numLock = keymap->numLockMask();
+    std::vector<KeyGrab> wanted;
+    for (const KeyPlace& place : keymap->keys().placesOf(virtualKey)) {
+        for (uint16_t locks : lockVariants()) {
+            const bool on = numLock && (locks & numLock);
+            if ((place.numLock == NumLockState::Off && on) || (place.numLock == NumLockState::On && !on))
+                continue;
+            wanted.push_back({xcb_keycode_t(place.keycode), uint16_t(modifiers | locks)});
         }
     }
-    if (refused)
-        ungrabAll(c);
-    return !refused;
+    return wanted;
 }
 
-void X11HotKeys::State::ungrabAll(const Combination& c)
+// The server lets one client grab a key twice; two hot keys of ours must not share a key.
+bool X11HotKeys::State::overlapsOurs(const std::vector<KeyGrab>& wanted) const
 {
-    for (uint16_t locks : lockVariants())
-        xcb_ungrab_key(connection, c.keycode, root, c.modifiers | locks);
-    xcb_flush(connection);
+    for (const auto& [id, grab] : grabs)
+        for (const KeyGrab& k : wanted)
+            if (std::find(grab.held.begin(), grab.held.end(), k) != grab.held.end())
+                return true;
+    return false;
+}
+
+// Grabs what it can; returns what the server took. Another client's grab is a BadAccess.
+std::vector<KeyGrab> X11HotKeys::State::grabEach(const std::vector<KeyGrab>& wanted)
+{
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const KeyGrab& k : wanted)
+        cookies.push_back(xcb_grab_key_checked(connection, 1, root, k.modifiers, k.keycode,
+                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    std::vector<KeyGrab> taken;
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+        if (xcb_generic_error_t* error = xcb_request_check(connection, cookies[i]))
+            free(error);
+        else
+            taken.push_back(wanted[i]);
+    }
+    return taken;
+}
+
+void X11HotKeys::State::ungrab(const std::vector<KeyGrab>& held)
+{
+    for (const KeyGrab& k : held)
+        xcb_ungrab_key(connection, k.keycode, root, k.modifiers);
+    // A round trip: once released, the keys are free for other programs at once.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// After a layout switch the codes lie on other keys: each hot key moves to its new keys,
+// keeping those another program has not taken meanwhile.
+void X11HotKeys::State::grabAgain()
+{
+    for (auto& [id, grab] : grabs)
+        ungrab(std::exchange(grab.held, {}));
+    for (auto& [id, grab] : grabs)
+        grab.held = grabEach(keyGrabsOf(grab.virtualKey, grab.windowsModifiers));
 }
 
 bool X11HotKeys::State::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
@@ -142,15 +143,15 @@ bool X11HotKeys::State::nativeEventFilter(const QByteArray& type, void* message,
     auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
     if (press->event != root)
         return false;
-    const uint16_t held = press->state & (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
+    const KeyGrab pressed{press->detail, uint16_t(press->state & 0xFF)};
     for (const auto& [id, grab] : grabs) {
-        if (grab.first.keycode != press->detail || grab.first.modifiers != held)
+        if (std::find(grab.held.begin(), grab.held.end(), pressed) == grab.held.end())
             continue;
         // Run after the event reader returns: the handler may open a message box with its
         // own event loop or release this very grab.
         QTimer::singleShot(0, qApp, [this, id = id] {
             if (const auto it = grabs.find(id); it != grabs.end())
-                it->second.second();
+                it->second.pressed();
         });
         return true;
     }
@@ -160,11 +161,14 @@ bool X11HotKeys::State::nativeEventFilter(const QByteArray& type, void* message,
 std::unique_ptr<X11HotKeys> X11HotKeys::create()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
+    X11Keymap* keymap = X11Keymap::instance();
+    if (!x11 || !x11->connection() || !keymap)
         return nullptr;
     auto state = std::make_unique<State>();
     state->connection = x11->connection();
     state->root = xcb_setup_roots_iterator(xcb_get_setup(state->connection)).data->root;
+    state->keymap = keymap;
+    state->keymapListener = keymap->onChange([raw = state.get()] { raw->grabAgain(); });
     QCoreApplication::instance()->installNativeEventFilter(state.get());
     return std::unique_ptr<X11HotKeys>(new X11HotKeys(std::move(state)));
 }
@@ -173,25 +177,34 @@ X11HotKeys::X11HotKeys(std::unique_ptr<State> state) : state_(std::move(state)) 
 
 X11HotKeys::~X11HotKeys()
 {
-    for (const auto& [id, grab] : state_->grabs)
-        state_->ungrabAll(grab.first);
-    if (QCoreApplication::instance())
+    // The connection ends with the application; the server drops its grabs then.
+    if (QCoreApplication::instance()) {
+        for (const auto& [id, grab] : state_->grabs)
+            state_->ungrab(grab.held);
         QCoreApplication::instance()->removeNativeEventFilter(state_.get());
+        if (X11Keymap* keymap = X11Keymap::instance())
+            keymap->forget(state_->keymapListener);
+    }
 }
 
 int X11HotKeys::grab(int virtualKey, int modifiers, Pressed pressed)
 {
-    const Combination c{virtualKey == 0xE2 ? key102Keycode : state_->keycodeOf(keysymOf(virtualKey)),
-                        modifierMaskOf(modifiers)};
-    // The X server lets one client grab a combination twice; two of our own controls must
-    // not share one.
-    const bool ours = std::any_of(state_->grabs.begin(), state_->grabs.end(),
-                                  [&c](const auto& g) { return g.second.first == c; });
-    if (c.keycode == 0 || ours || !state_->grabAll(c))
+    const std::vector<KeyGrab> wanted = state_->keyGrabsOf(virtualKey, modifiers);
+    if (wanted.empty() || state_->overlapsOurs(wanted))
         return 0;
+    std::vector<KeyGrab> taken = state_->grabEach(wanted);
+    if (taken.size() != wanted.size()) {
+        state_->ungrab(taken);
+        return 0;
+    }
     const int id = state_->nextId++;
-    state_->grabs.emplace(id, std::make_pair(c, std::move(pressed)));
+    state_->grabs.emplace(id, Grab{virtualKey, modifiers, std::move(taken), std::move(pressed)});
     return id;
+}
+
+bool X11HotKeys::hasKey(int virtualKey) const
+{
+    return !state_->keymap->keys().placesOf(virtualKey).empty();
 }
 
 bool X11HotKeys::reachesEveryWindow() const
@@ -205,6 +218,6 @@ void X11HotKeys::release(int id)
     const auto it = state_->grabs.find(id);
     if (it == state_->grabs.end())
         return;
-    state_->ungrabAll(it->second.first);
+    state_->ungrab(it->second.held);
     state_->grabs.erase(it);
 }

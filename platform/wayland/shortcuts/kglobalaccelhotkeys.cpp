@@ -152,3 +152,9 @@ void KGlobalAccelHotKeys::onShortcutPressed(const QString& pressedComponent, con
         return;
     }
 }
+
+// A code KDE's service cannot be given is missing, not taken.
+bool KGlobalAccelHotKeys::hasKey(int virtualKey) const
+{
+    return qtCombinationOf(virtualKey, 0) != 0;
+}

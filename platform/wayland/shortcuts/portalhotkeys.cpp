@@ -182,3 +182,9 @@ void PortalHotKeys::onActivated(const QDBusObjectPath& session, const QString& s
         return;
     }
 }
+
+// A code the portal's trigger syntax cannot name is missing, not taken.
+bool PortalHotKeys::hasKey(int virtualKey) const
+{
+    return !portalTriggerOf(virtualKey, 0).isEmpty();
+}

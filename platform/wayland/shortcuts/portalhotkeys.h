@@ -38,6 +38,7 @@ public:
 
     int grab(int virtualKey, int modifiers, Pressed pressed) override;
     void release(int id) override;
+    bool hasKey(int virtualKey) const override;
 
 private slots:
     void onActivated(const QDBusObjectPath& session, const QString& shortcutId, qulonglong timestamp,

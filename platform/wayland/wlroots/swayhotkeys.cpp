@@ -128,3 +128,9 @@ std::unique_ptr<HotKeyBackend> openSwayHotKeys(QString* why)
     }
     return SwayHotKeys::open(socket, why);
 }
+
+// A code sway has no keysym name for is missing, not taken.
+bool SwayHotKeys::hasKey(int virtualKey) const
+{
+    return swayCombination(virtualKey, 0).has_value();
+}

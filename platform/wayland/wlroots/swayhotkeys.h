@@ -21,6 +21,7 @@ public:
 
     int grab(int virtualKey, int modifiers, Pressed pressed) override;
     void release(int id) override;
+    bool hasKey(int virtualKey) const override;
 
 private:
     SwayHotKeys() = default;

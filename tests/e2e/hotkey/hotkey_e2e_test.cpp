@@ -105,6 +105,17 @@ protected:
         pressKey(combination);
     }
     void mark(int row) { clickInWindow(dialog, Rows[row].mark[0], Rows[row].mark[1]); }
+    // Marks a row and waits until its key is held, as another program sees it: keysym and X
+    // modifier mask as that program would grab them.
+    bool markUntilHeld(int row, const QString& keysym, const QString& mask)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            mark(row);  // a click lost while the dialog was still coming up is made again
+            if (waitUntil([&] { return KeyHolder({"grab", keysym, mask}).firstLine() == "refused"; }, 4000))
+                return true;
+        }
+        return false;
+    }
     void save() { clickInWindow(dialog, SaveButton[0], SaveButton[1]); }
     void expectErrorBox()
     {
@@ -370,6 +381,111 @@ TEST_F(HotKeyE2E, TheLockHotKeyHoldsTheCursorUntilTheStopHotKey)
         released = pointer() == std::pair{60, 60};
     }
     EXPECT_TRUE(released) << "the stop hot key did not release the lock";
+}
+
+// Puts a layout on the private display, as a user's desktop switches it; us again at the end.
+class Layout {
+public:
+    explicit Layout(const QString& name) { set(name); }
+    ~Layout() { set("us"); }
+    static void set(const QString& name)
+    {
+        QProcess setxkbmap;
+        setxkbmap.start("setxkbmap", {name});
+        ASSERT_TRUE(setxkbmap.waitForFinished(10000) && setxkbmap.exitCode() == 0) << "setxkbmap " << name.toStdString();
+    }
+};
+
+// A row's hot key fires from the key that was pressed into it, on the layout in use: the
+// French "&/1" key is the 1 key, the German "z" lies where a US keyboard has "y", keypad End
+// and main End are both End. The saved text and code show what the box captured.
+TEST_F(HotKeyE2E, ACapturedKeyFiresFromTheKeyPressedOnEachLayout)
+{
+    struct Case {
+        const char* layout;
+        const char* start;  // xdotool keys: keysyms of the layout in use
+        const char* startAgain;  // another key that gives the same code, or the same key
+        const char* stop;
+        const char* stopAgain;
+        const char* startHeld[2];  // keysym and X modifier mask another program would grab
+        const char* stopHeld[2];
+        const char* savedStart;
+        const char* savedStop;
+    };
+    const Case cases[] = {
+        {"fr", "ctrl+ampersand", "ctrl+ampersand", "ctrl+a", "ctrl+a", {"ampersand", "4"}, {"a", "4"}, "RKHotKey1Text=Ctrl + 1\nRKHotKey1KeyCode=49\n",
+         "RKHotKey2Text=Ctrl + A\nRKHotKey2KeyCode=65\n"},
+        {"de", "ctrl+z", "ctrl+z", "ctrl+ssharp", "ctrl+ssharp", {"z", "4"}, {"ssharp", "4"}, "RKHotKey1Text=Ctrl + Z\nRKHotKey1KeyCode=90\n",
+         "RKHotKey2Text=Ctrl + ß\n"},
+        {"us", "KP_End", "End", "ctrl+Return", "ctrl+KP_Enter", {"End", "0"}, {"Return", "4"}, "RKHotKey1Text=End\nRKHotKey1KeyCode=35\n",
+         "RKHotKey2Text=Ctrl + Enter\nRKHotKey2KeyCode=13\n"},
+    };
+    ClickTarget target(0, 0, 300, 260);
+    ASSERT_TRUE(target.ready());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        Layout layout(c.layout);
+        start();
+        program->typeInto(IntervalBox[0], IntervalBox[1], "10");
+        openDialog();
+        capture(0, c.start);
+        capture(1, c.stop);
+        save();
+        ASSERT_TRUE(windowGone(DialogTitle));
+        ASSERT_TRUE(waitUntil([&] { return readFile(settingsFile()).contains("RKHotKey3Text"); }));
+        const QString saved = readFile(settingsFile());
+        EXPECT_TRUE(saved.contains(QString::fromUtf8(c.savedStart))) << saved.toStdString();
+        EXPECT_TRUE(saved.contains(QString::fromUtf8(c.savedStop))) << saved.toStdString();
+        openDialog();
+        ASSERT_TRUE(markUntilHeld(0, c.startHeld[0], c.startHeld[1])) << "the start key was not grabbed";
+        ASSERT_TRUE(markUntilHeld(1, c.stopHeld[0], c.stopHeld[1])) << "the stop key was not grabbed";
+        focusAnotherProgram();
+        movePointer(150, 130);
+        EXPECT_TRUE(pressUntilClicking(target, c.startAgain)) << "the start key did not start clicking";
+        EXPECT_TRUE(pressUntilStopped(target, c.stopAgain)) << "the stop key did not stop clicking";
+        other.reset();
+        QFile::remove(settingsFile());
+    }
+}
+
+// A registered hot key moves with its code when the layout changes under it: Ctrl+Q, taken
+// on a US layout, fires from the French "q" key (where US has "a") after the switch.
+TEST_F(HotKeyE2E, AHotKeyFollowsItsCodeToAnotherLayout)
+{
+    program->typeInto(IntervalBox[0], IntervalBox[1], "10");
+    openDialog();
+    capture(0, "ctrl+q");
+    capture(1, "ctrl+F6");
+    mark(0);
+    mark(1);
+    ClickTarget target(0, 0, 300, 260);
+    ASSERT_TRUE(target.ready());
+    Layout layout("fr");
+    focusAnotherProgram();
+    movePointer(150, 130);
+    EXPECT_TRUE(pressUntilClicking(target, "ctrl+q")) << "the French q key did not start clicking";
+    EXPECT_TRUE(pressUntilStopped(target, "ctrl+F6"));
+    pressKey("ctrl+a");  // the key the US q was on: no longer the hot key
+    QThread::msleep(800);
+    EXPECT_EQ(target.presses(), 0);
+}
+
+// Volume and media keys are registered like any other key, not refused as taken.
+TEST_F(HotKeyE2E, AMediaKeyIsAHotKey)
+{
+    program->typeInto(IntervalBox[0], IntervalBox[1], "10");
+    openDialog();
+    capture(0, "XF86AudioRaiseVolume");
+    capture(1, "XF86AudioMute");
+    mark(0);
+    mark(1);
+    EXPECT_EQ(waitForWindow("错误", 1500), 0u) << "a message came for a media key";
+    ClickTarget target(0, 0, 300, 260);
+    ASSERT_TRUE(target.ready());
+    focusAnotherProgram();
+    movePointer(150, 130);
+    EXPECT_TRUE(pressUntilClicking(target, "XF86AudioRaiseVolume"));
+    EXPECT_TRUE(pressUntilStopped(target, "XF86AudioMute"));
 }
 
 int main(int argc, char** argv)

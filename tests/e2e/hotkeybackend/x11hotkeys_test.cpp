@@ -9,23 +9,43 @@
 // Xlib's macros (None, Bool) would rename names of the test framework: it comes first.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace {
 
-constexpr int VkF5 = 116, VkA = 65, ModCtrl = 2, ModAlt = 1;
+constexpr int VkF5 = 116, VkA = 65, VkQ = 81, VkEnd = 0x23, VkNumpad1 = 0x61, VkVolumeUp = 0xAF, ModCtrl = 2, ModAlt = 1;
+// X key codes of a pc105 keyboard (the kernel's key numbers + 8).
+constexpr unsigned KeyControl = 37, KeyAtUsQ = 24, KeyAtUsA = 38, KeyNumLock = 77, KeyKeypad1 = 87, KeyEnd = 115;
+
+void setLayout(const char* name)
+{
+    const std::string command = std::string("setxkbmap ") + name;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
 
 // A second client: the keyboard, and another program that may hold a key.
 class OtherClient {
 public:
     OtherClient() : display_(XOpenDisplay(nullptr)) {}
     ~OtherClient() { XCloseDisplay(display_); }
-    void key(KeySym sym, bool down)
+    void key(KeySym sym, bool down) { keycode(XKeysymToKeycode(display_, sym), down); }
+    // A physical key, whatever the layout makes of it.
+    void keycode(unsigned code, bool down)
     {
-        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down, 0);
+        XTestFakeKeyEvent(display_, code, down, 0);
         XFlush(display_);
+    }
+    void pressKeycodes(std::initializer_list<unsigned> chord)
+    {
+        for (unsigned c : chord)
+            keycode(c, true);
+        for (auto c = std::rbegin(chord); c != std::rend(chord); ++c)
+            keycode(*c, false);
     }
     void press(std::initializer_list<KeySym> chord)
     {
@@ -139,6 +159,68 @@ TEST(X11HotKeys, EachAutoRepeatedPressCounts)
     keyboard.key(XK_F5, false);
     keyboard.key(XK_Control_L, false);
     EXPECT_TRUE(repeated) << "presses seen: " << pressed;
+}
+
+// Keypad End (Num Lock off) is End: a hot key on End fires from both keys, and keypad 1
+// with Num Lock on stays free for a hot key of its own.
+TEST(X11HotKeys, AHotKeyFiresFromEveryKeyThatGivesItsCode)
+{
+    auto hotKeys = X11HotKeys::create();
+    int end = 0, keypad1 = 0;
+    ASSERT_NE(hotKeys->grab(VkEnd, 0, [&] { ++end; }), 0);
+    ASSERT_NE(hotKeys->grab(VkNumpad1, 0, [&] { ++keypad1; }), 0) << "the two share a key in different lock states";
+    OtherClient keyboard;
+    keyboard.pressKeycodes({KeyKeypad1});
+    EXPECT_TRUE(processUntil([&] { return end == 1; })) << "keypad End";
+    keyboard.pressKeycodes({KeyEnd});
+    EXPECT_TRUE(processUntil([&] { return end == 2; })) << "End";
+    keyboard.pressKeycodes({KeyNumLock});
+    keyboard.pressKeycodes({KeyKeypad1});
+    EXPECT_TRUE(processUntil([&] { return keypad1 == 1; })) << "keypad 1 with Num Lock on";
+    keyboard.pressKeycodes({KeyNumLock});
+    settle();
+    EXPECT_EQ(end, 2);
+    EXPECT_EQ(keypad1, 1);
+}
+
+TEST(X11HotKeys, AVolumeKeyIsGrabbed)
+{
+    auto hotKeys = X11HotKeys::create();
+    int pressed = 0;
+    EXPECT_TRUE(hotKeys->hasKey(VkVolumeUp));
+    ASSERT_NE(hotKeys->grab(VkVolumeUp, 0, [&] { ++pressed; }), 0);
+    OtherClient keyboard;
+    keyboard.press({XF86XK_AudioRaiseVolume});
+    EXPECT_TRUE(processUntil([&] { return pressed == 1; }));
+    EXPECT_FALSE(hotKeys->hasKey(0x2B)) << "this keyboard has no Execute key";
+}
+
+// After a layout switch a hot key lies on the key that gives its code now: Ctrl+Q moves to
+// the French "q" key, where a US keyboard has "a".
+TEST(X11HotKeys, AfterALayoutSwitchAHotKeyMovesToItsNewKey)
+{
+    auto hotKeys = X11HotKeys::create();
+    int pressed = 0;
+    ASSERT_NE(hotKeys->grab(VkQ, ModCtrl, [&] { ++pressed; }), 0);
+    OtherClient keyboard;
+    setLayout("fr");
+    bool moved = false;
+    for (int attempt = 0; attempt < 20 && !moved; ++attempt) {  // the switch reaches us as events
+        keyboard.pressKeycodes({KeyControl, KeyAtUsA});
+        moved = processUntil([&] { return pressed >= 1; }, 250);
+    }
+    EXPECT_TRUE(moved) << "the French q key did not fire";
+    const int before = pressed;
+    keyboard.pressKeycodes({KeyControl, KeyAtUsQ});  // the French "a"
+    settle();
+    EXPECT_EQ(pressed, before);
+    setLayout("us");
+    moved = false;
+    for (int attempt = 0; attempt < 20 && !moved; ++attempt) {
+        keyboard.pressKeycodes({KeyControl, KeyAtUsQ});
+        moved = processUntil([&] { return pressed > before; }, 250);
+    }
+    EXPECT_TRUE(moved) << "back on the US q key";
 }
 
 int main(int argc, char** argv)

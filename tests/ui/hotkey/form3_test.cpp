@@ -172,11 +172,38 @@ TEST_F(Form3Test, ARefusedRowEndsUnmarkedWithOneMessage)
     EXPECT_EQ(dialog->RKHotKey3->Text(), "无");
 }
 
-TEST_F(Form3Test, RowsOneAndTwoFollowTheMouseNotTheSpaceBar)
+// Space ticks a box as a click does, and grabs as a click does: a mark that showed a hot key
+// not grabbed would leave the user without the stop key under the lock.
+TEST_F(Form3Test, TheSpaceBarMarksAndClearsRowsOneAndTwoAsAClickDoes)
+{
+    for (auto [box, mark] : {std::pair{dialog->RKHotKey1, dialog->Check1}, std::pair{dialog->RKHotKey2, dialog->Check2}}) {
+        SCOPED_TRACE(mark->objectName().toStdString());
+        capture(box, Qt::Key_F5, Qt::ControlModifier);
+        QTest::keyClick(mark, Qt::Key_Space);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mark->Value(), 1);
+        EXPECT_TRUE(box->HotKeyEnabled());
+        QTest::keyClick(mark, Qt::Key_Space);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mark->Value(), 0);
+        EXPECT_FALSE(box->HotKeyEnabled());
+    }
+    EXPECT_TRUE(hotKeys->grabs.empty());
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A refusal from the keyboard ends unmarked, with the message a click gives.
+    hotKeys->taken.insert({116, 2});
+    QTest::keyClick(dialog->Check1, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages, QStringList{"热键冲突，请换一个热键。"});
+    EXPECT_EQ(dialog->Check1->Value(), 0);
+}
+
+TEST_F(Form3Test, RowsOneAndTwoFollowTheMouseRelease)
 {
     capture(dialog->RKHotKey1, Qt::Key_F5, Qt::ControlModifier);
-    QTest::keyClick(dialog->Check1, Qt::Key_Space);
-    EXPECT_EQ(dialog->Check1->Value(), 1);
+    dialog->Check1->setValue(1);  // a mark set by code, as a row out of line
+    QCoreApplication::processEvents();
     EXPECT_FALSE(dialog->RKHotKey1->HotKeyEnabled());
     click(dialog->Check1, Qt::RightButton);  // no toggle, but the row is brought into line
     EXPECT_EQ(dialog->Check1->Value(), 1);

@@ -11,6 +11,7 @@
 struct RecordingHotKeys : HotKeyBackend {
     using Combination = std::pair<int, int>;  // virtual key, modifiers
     std::set<Combination> taken;
+    std::set<int> missing;  // virtual keys no key of the keyboard gives
     std::map<int, std::pair<Combination, Pressed>> grabs;
     int calls = 0;
     int nextId = 1;
@@ -31,6 +32,7 @@ struct RecordingHotKeys : HotKeyBackend {
         grabs.erase(id);
     }
     bool reachesEveryWindow() const override { return everyWindow; }
+    bool hasKey(int virtualKey) const override { return virtualKey != 0 && !missing.count(virtualKey); }
     void press(Combination c)
     {
         for (auto& [id, grab] : grabs)

@@ -253,6 +253,35 @@ TEST_F(RKHotKeyTest, EnablingWithoutAKeyOrWithATakenOneIsRefusedWithAMessage)
     expectCombination("无", 0, 0);
 }
 
+// A key no hot key can be made of is refused as it is pressed, in words that say so; the
+// combination shown before stays, as for the Applications key.
+TEST_F(RKHotKeyTest, AKeyWithoutACodeIsRefusedAtCaptureAndChangesNothing)
+{
+    capture(Qt::Key_F5, Ctrl);
+    keyDowns.clear();
+    down(Qt::Key_LaunchB);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_LaunchB, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(box->txtHotKey, &repeat);
+    up(Qt::Key_LaunchB);
+    EXPECT_EQ(boxes, (std::vector<Shown>{{"这个键不能用作热键，请换一个键。", MsgCritical, "错误"}}));
+    expectCombination("Ctrl + F5", 116, 2);
+    EXPECT_TRUE(keyDowns.empty());
+}
+
+// A stored media key on a keyboard without it: not a conflict, and the combination stays for
+// the keyboard that has it.
+TEST_F(RKHotKeyTest, AKeyTheKeyboardLacksIsRefusedAsMissingNotAsTaken)
+{
+    capture(Qt::Key_VolumeUp, Qt::NoModifier);
+    expectCombination("Volume Up", 0xAF, 0);
+    hotKeys->missing.insert(0xAF);
+    box->setHotKeyEnabled(true);
+    EXPECT_EQ(boxes, (std::vector<Shown>{{"当前键盘上没有“Volume Up”键，无法设为热键。", MsgCritical, "错误"}}));
+    EXPECT_FALSE(box->HotKeyEnabled());
+    EXPECT_EQ(hotKeys->calls, 0);
+    expectCombination("Volume Up", 0xAF, 0);
+}
+
 TEST_F(RKHotKeyTest, AnyCapturingKeyDownReleasesTheGrabButTheApplicationsKeyDoesNot)
 {
     capture(Qt::Key_F5, Ctrl);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 TEST(KeyNames, NamesAsAUsEnglishKeyboardShowsThem)
 {
     const std::pair<int, const char*> cases[] = {
@@ -32,4 +34,27 @@ TEST(KeyNames, KeysWithoutANameGiveAnEmptyText)
 {
     for (int vk : {0, 7, 0x3A, 0xE5, 0xFF})
         EXPECT_EQ(keyNameOfVirtualKey(vk), "") << vk;
+}
+
+// A punctuation key is named by what it types on the layout in use, in upper case, as
+// Windows names it; the other keys keep their names whatever they type.
+TEST(KeyNames, PunctuationKeysTakeTheCharacterOfTheLayout)
+{
+    const std::tuple<int, char32_t, const char*> cases[] = {
+        {0xBA, U'ß', "ß"}, {0xDB, U'ü', "Ü"}, {0xDE, U'ù', "Ù"}, {0xDB, U'^', "^"}, {0xBA, U';', ";"},
+        {0xE2, U'<', "<"}, {0xBC, 0, ","},
+        {'1', U'&', "1"}, {'A', U'q', "A"}, {0x20, U' ', "Space"}, {0x6B, U'+', "Num +"},
+    };
+    for (const auto& [vk, character, name] : cases)
+        EXPECT_EQ(keyNameOfVirtualKey(vk, character), QString::fromUtf8(name)) << vk;
+}
+
+TEST(KeyNames, MediaBrowserAndSleepKeysHaveNames)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0x5F, "Sleep"}, {0xA6, "Browser Back"}, {0xAD, "Volume Mute"}, {0xAF, "Volume Up"},
+        {0xB3, "Play/Pause Media"}, {0xB5, "Select Media"}, {0xB7, "Start Application 2"},
+    };
+    for (const auto& [vk, name] : cases)
+        EXPECT_EQ(keyNameOfVirtualKey(vk), name) << vk;
 }

@@ -11,6 +11,7 @@ TEST(SwayBindings, CombinationsAreWrittenAsSwayNamesThem)
         {'A', 0, "a"}, {'Z', 2, "Ctrl+z"}, {'0', 4, "Shift+0"}, {0x70, 1, "Mod1+F1"}, {0x87, 8, "Mod4+F24"},
         {0x77, 15, "Mod1+Ctrl+Shift+Mod4+F8"}, {0x20, 2, "Ctrl+space"}, {0x21, 0, "Prior"},
         {0x6A, 0, "KP_Multiply"}, {0xC0, 0, "grave"}, {0xDE, 0, "apostrophe"}, {0x0D, 0, "Return"},
+        {0xAF, 2, "Ctrl+XF86AudioRaiseVolume"}, {0xA6, 0, "XF86Back"}, {0x5F, 0, "XF86Sleep"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(swayCombination(c.vk, c.modifiers), QString(c.combination)) << c.vk;
