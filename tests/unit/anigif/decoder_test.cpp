@@ -184,6 +184,43 @@ TEST(FrameStripDecoding, CorruptCodesStopTheFrameOnly)
     }
 }
 
+// An encoder may go on with 12-bit codes once the table is full instead of clearing it: those
+// codes use the table as it stands. ImageMagick is the oracle. Noise of 256 colours fills the
+// table with short strings, noise of 3 colours with long ones.
+TEST(FrameStripDecoding, CodesAfterAFullTableWithoutClearDecodeLikeImageMagick)
+{
+    for (const auto& [side, colours] : {std::pair{100, 256}, std::pair{300, 3}}) {
+        SCOPED_TRACE(std::to_string(side) + " x " + std::to_string(side) + ", " + std::to_string(colours) + " colours");
+        const DeferredClearGif gif = DeferredClearFixture(side, colours);
+        ASSERT_EQ(gif.clearCodes, 1);
+        ASSERT_GT(gif.codesAfterFullTable, 2000) << "the fixture must go on long after the table is full";
+
+        const std::string rgbPath = gif.path + ".rgb";
+        ASSERT_EQ(std::system(("/usr/bin/convert '" + gif.path + "' -depth 8 'rgb:" + rgbPath + "' 2>/dev/null").c_str()), 0);
+        const std::vector<uint8_t> imagemagick = ReadBytes(rgbPath);
+        std::filesystem::remove(rgbPath);
+        ASSERT_EQ(imagemagick.size(), 3 * gif.pixels.size());
+
+        // In a frame strip of its own and beside another frame (rows not one run of bytes).
+        for (const int stripFrames : {1, 2}) {
+            std::vector<uint8_t> twice = gif.bytes;
+            if (stripFrames == 2)
+                twice.insert(twice.end() - 1, gif.bytes.begin() + 13 + 768, gif.bytes.end() - 1);
+            const Decoded d = decodeAll(twice);
+            ASSERT_EQ(d.frames, stripFrames);
+            for (int k = 1; k <= stripFrames; ++k) {
+                const std::vector<uint8_t> indices = frameIndices(d, k);
+                EXPECT_EQ(indices, gif.pixels) << "frame " << k << " of " << stripFrames;
+                const ColorTable& table = d.index.ColorTables[0];
+                std::vector<uint8_t> rgb;
+                for (const uint8_t i : indices)
+                    rgb.insert(rgb.end(), {uint8_t(table[i] >> 16), uint8_t(table[i] >> 8), uint8_t(table[i])});
+                EXPECT_TRUE(rgb == imagemagick) << "frame " << k << " of " << stripFrames;
+            }
+        }
+    }
+}
+
 TEST(FrameStripDecoding, HugeDeclaredFramesAreRefusedNotAllocated)
 {
     GifBuilder gif;
