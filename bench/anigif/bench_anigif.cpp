@@ -3,8 +3,12 @@
 //   1. composition and drawing per frame on a large animation (80 frames of 480 x 360, every
 //      disposal, transparency), each frame drawn into a 480 x 360 image with QPainter;
 //   2. first-frame latency of a load (bytes in memory to frame 1 drawn);
-//   3. CPU of one core while the feedback banner plays in a shown window for SECONDS (default 10).
+//   3. CPU of one core while the feedback banner plays in a shown window for SECONDS (default 10);
+//   4. the most one GIF may cost: a GIF at the control's limits (8 frames of 2048 x 2048) and
+//      GIFs that declare far more, each loaded with every frame decoded at once: the time the
+//      load holds the user-interface thread and the peak memory it adds.
 // The animation is made with ImageMagick into the build folder on the first run.
+#include "gifencoder.h"
 #include "ucanigif.h"
 
 #include <QApplication>
@@ -19,6 +23,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <sys/resource.h>
 
 namespace {
@@ -214,6 +220,72 @@ double BannerCpuShare(const QByteArray& banner, double seconds, bool play)
 
 }  // namespace
 
+// frames flat frames of side x side (index 0 of a 2-colour table) with real LZW data.
+QByteArray FlatAnimation(int frames, int side)
+{
+    std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', uint8_t(side), uint8_t(side >> 8), uint8_t(side),
+                                uint8_t(side >> 8), 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    std::vector<uint8_t> image = {0x2C, 0, 0, 0, 0, uint8_t(side), uint8_t(side >> 8), uint8_t(side), uint8_t(side >> 8), 0, 8};
+    const std::vector<uint8_t> pixels(size_t(side) * size_t(side), 0);
+    anigif::LzwEncoder(image).Compress(pixels.data(), size_t(side), side, side);
+    image.push_back(0);
+    for (int k = 0; k < frames; ++k) {
+        gif.insert(gif.end(), {0x21, 0xF9, 4, 4, 1, 0, 0, 0});
+        gif.insert(gif.end(), image.begin(), image.end());
+    }
+    gif.push_back(0x3B);
+    return QByteArray(reinterpret_cast<const char*>(gif.data()), qsizetype(gif.size()));
+}
+
+// A header, a 2-colour table and frames declaring width x height each with 2 pixels of data.
+QByteArray DeclaredOnly(int frames, int width, int height)
+{
+    QByteArray gif("GIF89a", 6);
+    const auto word = [&](int v) { gif.append(char(v & 0xFF)).append(char(v >> 8)); };
+    word(width), word(height);
+    gif.append(QByteArray("\x80\0\0\0\0\0\xff\xff\xff", 9));
+    for (int k = 0; k < frames; ++k) {
+        gif.append(char(0x2C)), word(0), word(0), word(width), word(height);
+        gif.append(QByteArray("\0\x02\x02\x4c\x0a\0", 6));
+    }
+    return gif.append(char(0x3B));
+}
+
+long StatusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::string(field).size()));
+    return -1;
+}
+
+// The time the load held the thread (wall and CPU), the frames loaded and the peak memory the
+// load and an export of the frame on screen added.
+void MostOneGifMayCost(const char* name, const QByteArray& gif)
+{
+    std::ofstream("/proc/self/clear_refs") << "5";  // peak RSS from here
+    const long before = StatusKb("VmRSS:");
+    QElapsedTimer clock;
+    int frames = 0;
+    double ms = 0, cpuMs = 0;
+    {
+        ucAniGIF control;
+        control.loadProperties(PropertyBag{});
+        control.resize(146, 33);
+        control.setDelayAnimation(0);
+        const double cpu = CpuSeconds();
+        clock.start();
+        control.LoadAnimatedGIF_Array(gif);
+        ms = double(clock.nsecsElapsed()) / 1e6;
+        cpuMs = (CpuSeconds() - cpu) * 1e3;
+        frames = control.FrameCount();
+        control.AnimatedGIF();  // the export of the frame on screen
+    }
+    std::printf("  %-28s %8lld bytes  frames %2d  load %8.1f ms (CPU %7.1f ms)  peak +%6.1f MB\n", name,
+                (long long)gif.size(), frames, ms, cpuMs, double(StatusKb("VmHWM:") - before) / 1024);
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -250,5 +322,10 @@ int main(int argc, char** argv)
                 seconds, playing * 100, idle * 100, (playing - idle) * 100);
     std::printf("plain widget repainted 5/s:  %.3f %% of one core (the floor of any 146 x 33 animation at that rate)\n",
                 plain * 100);
+    std::printf("the most one GIF may cost (every frame decoded in the load):\n");
+    MostOneGifMayCost("at the limits, 8 x 2048^2", FlatAnimation(8, 2048));
+    MostOneGifMayCost("one frame 65532 x 16384", DeclaredOnly(1, 65532, 16384));
+    MostOneGifMayCost("16 frames 8192 x 8192", DeclaredOnly(16, 8192, 8192));
+    MostOneGifMayCost("9 x 2048^2, 36 MiB strip", FlatAnimation(9, 2048));
     return 0;
 }

@@ -24,6 +24,32 @@ int64_t StripColumn(const GifStreamIndex& index, int frame)
     return column;
 }
 
+int KeepFramesTheDataCanFill(std::span<const uint8_t> GifData, GifStreamIndex& index)
+{
+    size_t kept = 0;
+    int32_t extentWidth = 0, extentHeight = 0;
+    for (; kept < index.Frames.size(); ++kept) {
+        const FrameInfo& f = index.Frames[kept];
+        const ImageBlock& block = index.ImageBlocks[kept];
+        const uint64_t declared = uint64_t(f.Width) * uint64_t(f.Height);
+        if (declared > FramePixelsTakenOnTrust) {
+            const auto begin = std::min<size_t>(static_cast<size_t>(block.ImagePos - 1), GifData.size());
+            const auto length = std::min<size_t>(static_cast<size_t>(block.ImageLength), GifData.size() - begin);
+            if (declared > MaxDecodablePixels(GifData.subspan(begin, length)))
+                break;
+        }
+        extentWidth = std::max(extentWidth, f.Left + f.Width);
+        extentHeight = std::max(extentHeight, f.Top + f.Height);
+    }
+    index.Frames.resize(kept);
+    index.ImageBlocks.resize(kept);
+    index.ExtentWidth = extentWidth;
+    index.ExtentHeight = extentHeight;
+    if (int64_t(extentWidth) * extentHeight > MaxExtentPixels)
+        return 0;
+    return static_cast<int>(kept);
+}
+
 bool CreateFrameStrip(const GifStreamIndex& index, int frameCount, FrameStrip& strip)
 {
     strip = FrameStrip{};

@@ -27,9 +27,23 @@ struct FrameStrip {
     bool empty() const { return Pixels.empty(); }
 };
 
-// A strip beyond this size counts as one that cannot be created: a few bytes of header must not
-// be able to make the program commit gigabytes.
-inline constexpr uint64_t MaxStripBytes = uint64_t(1) << 30;
+// What one GIF may cost the control, fit for a picture on a form; each is checked before
+// anything is allocated. A strip beyond MaxStripBytes counts as one that cannot be created (100
+// frames of 640 x 480 fit); streams beyond MaxGifBytes are not read (such a stream holds at
+// least that many frame pixels at 12-bit codes); frames reaching beyond MaxExtentPixels
+// (2048 x 2048) are refused, for the composed image, the canvas, takes 4 bytes a pixel.
+inline constexpr uint64_t MaxStripBytes = uint64_t(32) << 20;
+inline constexpr uint64_t MaxGifBytes = uint64_t(32) << 20;
+inline constexpr int64_t MaxExtentPixels = int64_t(1) << 22;
+// A frame of up to this many pixels is taken whatever its data holds (a short stream's last
+// frame keeps its size, the rest of it 0); a larger one must have data that can encode it.
+inline constexpr uint64_t FramePixelsTakenOnTrust = uint64_t(1) << 16;
+
+// Bounds a load by what the stream's data can encode: keeps the frames before the first one
+// that declares more pixels than its LZW data could ever give (beyond FramePixelsTakenOnTrust),
+// as a stream cut short keeps its complete frames, and sets the extent from the frames kept.
+// Returns the number of frames kept; 0 when none is left or the extent passes MaxExtentPixels.
+int KeepFramesTheDataCanFill(std::span<const uint8_t> GifData, GifStreamIndex& index);
 
 // The colour table a strip holds while it is decoded or encoded from: entry i is the value i.
 std::array<uint32_t, 256> IndexPalette();

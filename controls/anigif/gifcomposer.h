@@ -12,7 +12,7 @@
 namespace anigif {
 
 // A canvas beyond this many pixels counts as one that cannot be created.
-inline constexpr int64_t MaxCanvasPixels = int64_t(1) << 26;
+inline constexpr int64_t MaxCanvasPixels = MaxExtentPixels;
 
 // The frame's colours as Qt colours (0xAARRGGBB): entries beyond the table are black, the
 // transparent entry of a transparent frame is fully clear.

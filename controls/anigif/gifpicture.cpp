@@ -11,11 +11,12 @@ GifPicture LoadPictureFromBytes(std::span<const uint8_t> bytes)
     using namespace anigif;
     GifStreamIndex index;
     FrameStrip strip;
-    if (ParseGifStream(bytes, index) == 0 || !CreateFrameStrip(index, 1, strip))
+    // Every size is checked before the strip and the image are made.
+    if (bytes.size() > MaxGifBytes || ParseGifStream(bytes, index) == 0 ||
+        KeepFramesTheDataCanFill(bytes, index) == 0 || index.Frames.front().Width <= 0 ||
+        index.Frames.front().Height <= 0 || !CreateFrameStrip(index, 1, strip))
         return {};
     const FrameInfo& f = index.Frames.front();
-    if (int64_t(index.ExtentWidth) * index.ExtentHeight > MaxCanvasPixels || f.Width <= 0 || f.Height <= 0)
-        return {};
     DecodeFrames(bytes, index, strip, 1, 1);
     GifPicture picture;
     picture.Data = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace anigif {
 namespace {
@@ -12,6 +13,7 @@ constexpr uint8_t LocalTableFlag = 0x80;
 constexpr uint8_t InterlaceFlag = 0x40;
 constexpr int MaxMinCodeSize = 8;      // literal codes must fit a byte
 constexpr int MaxCodeWidth = 12;
+constexpr int MaxCodeCount = 1 << MaxCodeWidth;
 
 // The rows of an interlaced frame in stream order: four passes, every 8th row from 0, every
 // 8th from 4, every 4th from 2, then every 2nd from 1.
@@ -118,19 +120,20 @@ private:
     int bits_ = 0;
 };
 
-// Copies a string that already stands earlier in the output, up to room bytes, the space
-// left in the frame. The source may overlap the destination only when it starts right before
-// it (the code just being defined), where a forward byte copy repeats the pattern as the
-// string requires. Short strings are copied as 16 bytes when the frame has room for them: the
-// bytes past the string's end are overwritten by the next codes.
-inline void copyString(uint8_t* dst, const uint8_t* src, size_t len, size_t room)
+// Copies a string that already stands earlier in the output, when both it and its copy lie
+// within one row each. The source may overlap the destination only when it starts right before
+// it in the same row (the code just being defined), where a forward byte copy repeats the
+// pattern as the string requires. Short strings are copied as 16 bytes when both rows have room
+// for them: the bytes past the string's end are overwritten by the next codes.
+inline void copyString(uint8_t* dst, const uint8_t* src, size_t len, size_t room, size_t srcRoom)
 {
-    if (len <= 16 && room >= 16 && static_cast<size_t>(dst - src) >= 16) {
+    // As unsigned, a source in a later row (interlaced frames) counts as far away.
+    const size_t distance = static_cast<size_t>(dst - src);
+    if (len <= 16 && room >= 16 && srcRoom >= 16 && distance >= 16) {
         std::memcpy(dst, src, 16);
         return;
     }
-    len = std::min(len, room);
-    if (static_cast<size_t>(dst - src) >= len) {
+    if (distance >= len) {
         std::memcpy(dst, src, len);
         return;
     }
@@ -140,42 +143,132 @@ inline void copyString(uint8_t* dst, const uint8_t* src, size_t len, size_t room
 
 }  // namespace
 
-LzwFrameDecoder::LzwFrameDecoder() : stringOffset_(MaxCodes), stringLength_(MaxCodes) {}
+uint64_t MaxDecodablePixels(std::span<const uint8_t> block)
+{
+    ImageData image;
+    if (!locateImageData(block, image))
+        return 0;
+    uint64_t dataBytes = 0;
+    const std::span<const uint8_t> blocks = image.subBlocks;
+    for (size_t p = 0; p < blocks.size() && blocks[p] != 0; p += size_t(blocks[p]) + 1)
+        dataBytes += std::min<size_t>(blocks[p], blocks.size() - p - 1);
+    constexpr uint64_t Deepest = MaxCodeCount;
+    const uint64_t codes = dataBytes * 8 / uint64_t(image.minCodeSize + 1);
+    if (codes <= Deepest)
+        return codes * (codes + 1) / 2;
+    return Deepest * (Deepest + 1) / 2 + (codes - Deepest) * Deepest;
+}
 
-void LzwFrameDecoder::DecodeImage(std::span<const uint8_t> block, int width, int height,
-                                  uint8_t* dest, size_t destStride)
+// The frame's rows in stream order and the write position among them.
+struct LzwFrameDecoder::Raster {
+    uint8_t* base;
+    size_t stride;       // bytes between rows of dest (rowLength when the frame is one run)
+    size_t rowLength;    // pixels in a row (the whole frame when its rows are one run of bytes)
+    uint32_t rows;
+    const uint32_t* rowOffset;
+    const uint32_t* streamRowOf;
+    uint32_t row = 0;
+    uint8_t* out = nullptr;
+    uint8_t* rowEnd = nullptr;
+
+    void startRow(uint32_t r)
+    {
+        row = r;
+        out = base + rowOffset[r];
+        rowEnd = out + rowLength;
+    }
+    // Returns false when the frame is full.
+    bool nextRow()
+    {
+        if (row + 1 >= rows)
+            return false;
+        startRow(row + 1);
+        return true;
+    }
+    // Copies a string that crosses the end of a row, at its source or its destination, byte by
+    // byte in stream order (which also repeats the code being defined). Returns false when the
+    // frame is full.
+    bool copyAcrossRows(uint32_t sourceOffset, size_t length)
+    {
+        uint32_t sourceRow = streamRowOf[sourceOffset / stride];
+        const uint8_t* s = base + sourceOffset;
+        const uint8_t* sourceEnd = base + rowOffset[sourceRow] + rowLength;
+        for (size_t i = 0; i < length; ++i) {
+            if (s == sourceEnd) {  // the source is output already: its next row exists
+                ++sourceRow;
+                s = base + rowOffset[sourceRow];
+                sourceEnd = s + rowLength;
+            }
+            *out++ = *s++;
+            if (out == rowEnd && !nextRow())
+                return false;
+        }
+        return true;
+    }
+    void zeroRest()
+    {
+        std::memset(out, 0, static_cast<size_t>(rowEnd - out));
+        while (nextRow())
+            std::memset(out, 0, rowLength);
+    }
+};
+
+LzwFrameDecoder::LzwFrameDecoder()
+    : stringOffset_(MaxCodes), stringLength_(MaxCodes), stringRoom_(MaxCodes) {}
+
+uint64_t LzwFrameDecoder::DecodeImage(std::span<const uint8_t> block, int width, int height,
+                                      uint8_t* dest, size_t destStride)
 {
     if (width <= 0 || height <= 0)
-        return;
-    const size_t pixelCount = size_t(width) * size_t(height);
+        return 0;
+    // Offsets into dest are 32 bits wide; no frame strip comes near that.
+    if ((uint64_t(height) - 1) * destStride + uint64_t(width) > UINT32_MAX) {
+        for (int y = 0; y < height; ++y)
+            std::memset(dest + size_t(y) * destStride, 0, size_t(width));
+        return 0;
+    }
     ImageData image;
     const bool haveData = locateImageData(block, image);
-    // When the rows follow one another in dest, the pixels go there in stream order and an
-    // interlaced frame's rows are then moved to their places; otherwise they are decoded aside
-    // and stored row by row.
-    const bool inPlace = destStride == size_t(width);
-    uint8_t* out = inPlace ? dest : workBuffer(pixelCount);
-    const size_t decoded = haveData ? decodeLinear(image.subBlocks, image.minCodeSize, out, pixelCount) : 0;
-    std::memset(out + decoded, 0, pixelCount - decoded);
-    if (!inPlace)
-        storeRows(out, width, height, image.interlaced, dest, destStride);
-    else if (image.interlaced)
-        deinterlaceInPlace(dest, width, height);
+    layOutRows(width, height, image.interlaced, destStride);
+    const bool oneRun = rowOffset_.size() == 1;
+    Raster raster{dest, oneRun ? size_t(width) * size_t(height) : destStride,
+                  oneRun ? size_t(width) * size_t(height) : size_t(width),
+                  static_cast<uint32_t>(rowOffset_.size()), rowOffset_.data(), streamRowOf_.data()};
+    raster.startRow(0);
+    if (haveData && (oneRun ? decodeCodes<true>(image.subBlocks, image.minCodeSize, raster)
+                            : decodeCodes<false>(image.subBlocks, image.minCodeSize, raster)) == 0)
+        return uint64_t(width) * uint64_t(height);
+    const uint64_t given = uint64_t(raster.row) * raster.rowLength +
+                           uint64_t(raster.out - (dest + rowOffset_[raster.row]));
+    raster.zeroRest();
+    return given;
 }
 
-uint8_t* LzwFrameDecoder::workBuffer(size_t size)
+// Rows that follow one another in dest and in the stream are one long row.
+void LzwFrameDecoder::layOutRows(int width, int height, bool interlaced, size_t destStride)
 {
-    if (workSize_ < size) {
-        work_ = std::make_unique_for_overwrite<uint8_t[]>(size);
-        workSize_ = size;
+    if (!interlaced && destStride == size_t(width)) {
+        rowOffset_.assign(1, 0);
+        streamRowOf_.assign(1, 0);
+        return;
     }
-    return work_.get();
+    const std::vector<int> order = interlaced ? interlacedRowOrder(height) : std::vector<int>{};
+    rowOffset_.resize(size_t(height));
+    streamRowOf_.resize(size_t(height));
+    for (int r = 0; r < height; ++r) {
+        const int y = interlaced ? order[size_t(r)] : r;
+        rowOffset_[size_t(r)] = static_cast<uint32_t>(size_t(y) * destStride);
+        streamRowOf_[size_t(y)] = static_cast<uint32_t>(r);
+    }
 }
 
-// Decodes into out in stream order; returns how many pixels the data gave. Stops at the end
-// code, at the end of the data, at a full frame, or at the first code that cannot be valid.
-size_t LzwFrameDecoder::decodeLinear(std::span<const uint8_t> subBlocks, int minCodeSize,
-                                     uint8_t* out, size_t pixelCount)
+// Decodes into the raster in stream order. A frame that is one run of bytes has one row, out
+// of which no string can reach: only frames of several rows keep each string's room. Stops at the end code, at the end of the data, at a
+// full frame, or at the first code that cannot be valid. Returns 0 when the frame is full,
+// otherwise 1 (the raster's position is where the rest of the frame starts).
+template <bool OneRun>
+size_t LzwFrameDecoder::decodeCodes(std::span<const uint8_t> subBlocks, int minCodeSize,
+                                    Raster& raster)
 {
     CodeReader reader(subBlocks);
     const int clearCode = 1 << minCodeSize;
@@ -183,13 +276,26 @@ size_t LzwFrameDecoder::decodeLinear(std::span<const uint8_t> subBlocks, int min
     int codeWidth = minCodeSize + 1;
     int nextCode = clearCode + 2;
     int previous = -1;  // none since the last clear
-    size_t previousPos = 0;
+    uint32_t previousOffset = 0;
+    uint16_t previousRoom = 0;
     size_t previousLength = 0;
     uint32_t* offsets = stringOffset_.data();
     uint16_t* lengths = stringLength_.data();
-    size_t pos = 0;
+    uint16_t* rooms = stringRoom_.data();
+    uint8_t* const base = raster.base;
+    // The write position lives in locals: stores of pixels could alias the raster's fields.
+    uint8_t* out = raster.out;
+    uint8_t* rowEnd = raster.rowEnd;
+    const auto toNextRow = [&] {
+        raster.out = out;
+        if (!raster.nextRow())
+            return false;
+        out = raster.out;
+        rowEnd = raster.rowEnd;
+        return true;
+    };
 
-    while (pos < pixelCount) {
+    for (;;) {
         int code;
         if (!reader.read(codeWidth, code))
             break;
@@ -202,73 +308,66 @@ size_t LzwFrameDecoder::decodeLinear(std::span<const uint8_t> subBlocks, int min
         if (code == endCode)
             break;
 
+        uint8_t* const start = out;
+        const size_t room = static_cast<size_t>(rowEnd - start);
         size_t length;
-        const size_t room = pixelCount - pos;
+        bool contiguous = true;
         if (code < clearCode) {
-            out[pos] = static_cast<uint8_t>(code);
+            *start = static_cast<uint8_t>(code);
             length = 1;
         } else if (previous < 0 || code > nextCode) {
             break;  // a string code right after a clear, or one not defined yet
-        } else if (code < nextCode) {
-            length = lengths[code];
-            copyString(out + pos, out + offsets[code], length, room);
         } else {
-            // The code being defined: the previous string plus its own first byte.
-            length = previousLength + 1;
-            copyString(out + pos, out + previousPos, length, room);
+            uint32_t sourceOffset;
+            size_t sourceRoom;
+            if (code < nextCode) {
+                sourceOffset = offsets[code];
+                length = lengths[code];
+                sourceRoom = OneRun ? SIZE_MAX : rooms[code];
+            } else {
+                // The code being defined: the previous string plus its own first byte.
+                sourceOffset = previousOffset;
+                length = previousLength + 1;
+                sourceRoom = OneRun ? SIZE_MAX : previousRoom;
+            }
+            contiguous = length <= room && length <= sourceRoom;
+            if (contiguous) {
+                copyString(start, base + sourceOffset, length, room, sourceRoom);
+            } else {
+                raster.out = out;
+                raster.rowEnd = rowEnd;
+                if (!raster.copyAcrossRows(sourceOffset, length))
+                    return 0;
+                out = raster.out;
+                rowEnd = raster.rowEnd;
+            }
         }
 
+        // Once the table is full, codes go on using it as it stands until a clear code.
         if (previous >= 0 && nextCode < MaxCodes) {
-            offsets[nextCode] = static_cast<uint32_t>(previousPos);
+            offsets[nextCode] = previousOffset;
             lengths[nextCode] = static_cast<uint16_t>(previousLength + 1);
+            if constexpr (!OneRun)
+                rooms[nextCode] = previousRoom;
             ++nextCode;
         }
         // Widening follows the code count, also for the first code after a clear.
         if (nextCode >= (1 << codeWidth) && codeWidth < MaxCodeWidth)
             ++codeWidth;
         previous = code;
-        previousPos = pos;
+        previousOffset = static_cast<uint32_t>(start - base);
+        if constexpr (!OneRun)
+            previousRoom = static_cast<uint16_t>(room);  // a row holds at most 65535 pixels
         previousLength = length;
-        pos += std::min(length, room);
-    }
-    return pos;
-}
-
-void LzwFrameDecoder::storeRows(const uint8_t* source, int width, int height, bool interlaced,
-                                uint8_t* dest, size_t destStride) const
-{
-    const std::vector<int> order = interlaced ? interlacedRowOrder(height) : std::vector<int>{};
-    for (int i = 0; i < height; ++i) {
-        const int y = interlaced ? order[size_t(i)] : i;
-        std::memcpy(dest + size_t(y) * destStride, source + size_t(i) * size_t(width), size_t(width));
-    }
-}
-
-// Moves the rows of an interlaced frame, decoded in stream order into rows that follow one
-// another, to their places: each cycle of the row permutation is walked once with one row set
-// aside.
-void LzwFrameDecoder::deinterlaceInPlace(uint8_t* rows, int width, int height)
-{
-    const std::vector<int> order = interlacedRowOrder(height);  // stream row i belongs at order[i]
-    std::vector<int> source(static_cast<size_t>(height));       // row y receives stream row source[y]
-    for (int i = 0; i < height; ++i)
-        source[size_t(order[size_t(i)])] = i;
-    std::vector<bool> placed(static_cast<size_t>(height), false);
-    uint8_t* aside = workBuffer(size_t(width));
-    auto row = [&](int y) { return rows + size_t(y) * size_t(width); };
-    for (int start = 0; start < height; ++start) {
-        if (placed[size_t(start)] || source[size_t(start)] == start)
-            continue;
-        std::memcpy(aside, row(start), size_t(width));
-        int y = start;
-        while (source[size_t(y)] != start) {
-            std::memcpy(row(y), row(source[size_t(y)]), size_t(width));
-            placed[size_t(y)] = true;
-            y = source[size_t(y)];
+        if (contiguous) {
+            out = start + length;
+            if (out == rowEnd && !toNextRow())
+                return 0;
         }
-        std::memcpy(row(y), aside, size_t(width));
-        placed[size_t(y)] = true;
     }
+    raster.out = out;
+    raster.rowEnd = rowEnd;
+    return 1;
 }
 
 }  // namespace anigif

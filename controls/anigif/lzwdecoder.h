@@ -2,40 +2,45 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
 namespace anigif {
+
+// The most pixels the LZW data of block (from the image separator on) can give, whatever the
+// codes: the k-th code after a clear stands for at most k pixels (and never more than the table
+// is deep), and every code takes at least the starting code width. 0 when the block has no
+// usable data.
+uint64_t MaxDecodablePixels(std::span<const uint8_t> block);
 
 class LzwFrameDecoder {
 public:
     LzwFrameDecoder();
 
     // block runs from the image separator through the end of its data (it may be cut short).
-    // Writes width x height indices to dest, rows destStride apart; pixels the data does not
-    // reach are 0. Nothing outside that rectangle is touched.
-    void DecodeImage(std::span<const uint8_t> block, int width, int height, uint8_t* dest,
+    // Writes width x height indices to dest, rows destStride apart, straight into place (no
+    // copy of the frame is made); pixels the data does not reach are 0. Nothing outside that
+    // rectangle is touched. Returns how many pixels the data gave (in stream order).
+    uint64_t DecodeImage(std::span<const uint8_t> block, int width, int height, uint8_t* dest,
                      size_t destStride);
 
 private:
     static constexpr int MaxCodes = 4096;
 
-    size_t decodeLinear(std::span<const uint8_t> subBlocks, int minCodeSize, uint8_t* out,
-                        size_t pixelCount);
-    uint8_t* workBuffer(size_t size);
-    void storeRows(const uint8_t* source, int width, int height, bool interlaced, uint8_t* dest,
-                   size_t destStride) const;
-    void deinterlaceInPlace(uint8_t* rows, int width, int height);
+    struct Raster;
+    template <bool OneRun>
+    size_t decodeCodes(std::span<const uint8_t> subBlocks, int minCodeSize, Raster& raster);
+    void layOutRows(int width, int height, bool interlaced, size_t destStride);
 
-    // The frame in decoding order, for frames whose rows are not one run of bytes in dest, or
-    // the row set aside while an interlaced frame's rows move. Every byte is written before it
-    // is read, so it is never cleared.
-    std::unique_ptr<uint8_t[]> work_;
-    size_t workSize_ = 0;
-    // Every string in the table already stands in the output: a code is its offset and length.
+    // Where each row of the frame, in stream order, starts in dest; and the stream row of each
+    // row of dest (for interlaced frames; the identity otherwise).
+    std::vector<uint32_t> rowOffset_;
+    std::vector<uint32_t> streamRowOf_;
+    // Every string in the table already stands in the output: a code is where it starts in dest,
+    // its length, and how many pixels its row holds from there on.
     std::vector<uint32_t> stringOffset_;
     std::vector<uint16_t> stringLength_;
+    std::vector<uint16_t> stringRoom_;
 };
 
 }  // namespace anigif

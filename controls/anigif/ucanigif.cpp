@@ -141,6 +141,11 @@ void ucAniGIF::setLoops(int64_t value)
     if (loops == loops_)
         return;
     loops_ = loops;
+    // The count still to play stays as it is where it fits the new count; after endless play
+    // (nothing counted) or above the new count it starts over at the new count, so that it can
+    // only run down to 0.
+    if (loops_ != 0 && (loopsRemaining_ < 1 || loopsRemaining_ > loops_))
+        loopsRemaining_ = loops_;
     PropertyChanged("Loops");
 }
 

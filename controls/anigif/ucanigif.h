@@ -169,7 +169,7 @@ private:
 
     // downloads (ucanigif_sources.cpp)
     void onRemoteFinished(QNetworkReply* reply);
-    void RemoteDownloadComplete(const QByteArray& bytes);
+    void RemoteDownloadComplete(QByteArray bytes);
     void cancelRemote();
 
     // the GIF

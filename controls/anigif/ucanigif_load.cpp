@@ -10,7 +10,9 @@ int ucAniGIF::LoadGifData()
     UnloadGif();
     gif_.clear();
     scaleFactorX_ = scaleFactorY_ = 0;
-    int n = GifData.empty() ? 0 : anigif::ParseGifStream(GifData, gif_);
+    int n = 0;
+    if (!GifData.empty() && GifData.size() <= anigif::MaxGifBytes && anigif::ParseGifStream(GifData, gif_) > 0)
+        n = anigif::KeepFramesTheDataCanFill(GifData, gif_);
     loops_ = gif_.Loops;
     if (n > 0 && !BuildFrameStrip(true))
         n = 0;
@@ -44,16 +46,18 @@ bool ucAniGIF::BuildFrameStrip(bool first)
         allRestoreToBackground &= f.Disposal == 2;
     }
     const bool animated = !designMode() && n > 1;
+    // The strip checks its size before it is made; the canvas's size, the extent, was checked
+    // with the frames.
+    if (!anigif::CreateFrameStrip(gif_, animated ? n : 1, strip_))
+        return false;
     if (animated && !allRestoreToBackground) {
         const anigif::FrameInfo& f1 = frame(1);
         const bool withMask = restores || f1.Transparent ||
                               (anyTransparent && (f1.Width != gif_.ExtentWidth || f1.Height != gif_.ExtentHeight));
-        if (!composer_.create(gif_.ExtentWidth, gif_.ExtentHeight, withMask))
+        if (!composer_.create(gif_.ExtentWidth, gif_.ExtentHeight, withMask)) {
+            strip_ = anigif::FrameStrip{};
             return false;
-    }
-    if (!anigif::CreateFrameStrip(gif_, animated ? n : 1, strip_)) {
-        composer_.release();
-        return false;
+        }
     }
     anigif::DecodeFrames(GifData, gif_, strip_, 1, 1);
     decodedFrames_ = 1;
@@ -146,6 +150,8 @@ void ucAniGIF::flipFrame(int k, bool horizontal, bool vertical)
 
 bool ucAniGIF::loadArrayBytes(const uint8_t* data, size_t size)
 {
+    if (size > anigif::MaxGifBytes)
+        return false;  // not copied at all; the control keeps what it shows
     discardRunModeStream();
     if (size > 0)
         GifData.assign(data, data + size);

@@ -63,8 +63,8 @@ void ucAniGIF::AnimationTimerProc()
         loopsRemaining_ = 0;
         stopped = true;
     } else if (wrapped && loops_ != 0) {
-        stopped = loopsRemaining_ == 1;
-        --loopsRemaining_;
+        stopped = loopsRemaining_ <= 1;
+        loopsRemaining_ = std::max<int64_t>(loopsRemaining_ - 1, 0);
     }
     if (stopped)
         stopTimer();

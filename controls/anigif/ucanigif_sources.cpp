@@ -14,8 +14,8 @@
 
 namespace {
 
-// Files and downloads beyond this size are not GIFs anyone shows in a control.
-constexpr qint64 MaxGifBytes = qint64(256) << 20;
+// Files and downloads beyond this size are not GIFs the control shows.
+constexpr qint64 MaxGifBytes = qint64(anigif::MaxGifBytes);
 
 }  // namespace
 
@@ -28,10 +28,9 @@ bool ucAniGIF::LoadAnimatedGIF_File(const QString& FileName)
     if (!FileName.isEmpty() && file.open(QIODevice::ReadOnly)) {
         const qint64 size = file.size();
         if (size > 0 && size <= MaxGifBytes) {
-            const QByteArray bytes = file.readAll();
-            if (bytes.size() == size)
-                GifData.assign(bytes.begin(), bytes.end());
-            else
+            // Straight into GifData: one copy of the stream in memory, not two.
+            GifData.resize(size_t(size));
+            if (file.read(reinterpret_cast<char*>(GifData.data()), size) != size)
                 GifData.clear();
         }
     }
@@ -119,7 +118,7 @@ void ucAniGIF::onRemoteFinished(QNetworkReply* reply)
     RemoteDownloadComplete(reply->readAll());
 }
 
-void ucAniGIF::RemoteDownloadComplete(const QByteArray& bytes)
+void ucAniGIF::RemoteDownloadComplete(QByteArray bytes)
 {
     if (bytes.size() <= 14) {
         emit RemoteLoadFailure();
@@ -139,6 +138,7 @@ void ucAniGIF::RemoteDownloadComplete(const QByteArray& bytes)
     if (cancel)
         return;
     GifData.assign(bytes.begin(), bytes.end());
+    bytes = QByteArray();  // one copy of the stream while it loads
     if (LoadGifData() > 0)
         resizeAfterLoad();
 }

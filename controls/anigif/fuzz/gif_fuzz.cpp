@@ -3,6 +3,7 @@
 #include "framestrip.h"
 #include "gifencoder.h"
 #include "gifstream.h"
+#include "lzwdecoder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -58,6 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (((width + 3) & ~uint64_t(3)) * height > MaxFuzzStripBytes)
         return 0;
+    // No frame gives more pixels than the bound on its data says, which loads rely on.
+    LzwFrameDecoder decoder;
+    for (int k = 1; k <= frames; ++k) {
+        const FrameInfo& f = index.Frames[size_t(k - 1)];
+        const ImageBlock& b = index.ImageBlocks[size_t(k - 1)];
+        const auto block = bytes.subspan(size_t(b.ImagePos - 1), size_t(b.ImageLength));
+        std::vector<uint8_t> pixels(size_t(f.Width) * size_t(f.Height));
+        check(decoder.DecodeImage(block, f.Width, f.Height, pixels.data(), size_t(f.Width)) <=
+              MaxDecodablePixels(block));
+    }
     FrameStrip strip;
     check(CreateFrameStrip(index, frames, strip));
     DecodeFrames(bytes, index, strip, 1, frames);

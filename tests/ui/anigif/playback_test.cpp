@@ -56,6 +56,30 @@ TEST(AniGifPlayback, LoopCountsAboveTheSixteenBitRangeDoNotFail)
     EXPECT_EQ(control.Loops(), 2147483647);
 }
 
+TEST(AniGifPlayback, WritingLoopsDuringPlayLeavesACountThatRunsDownToZero)
+{
+    // Endless play counts nothing: a count written then starts over and ends the play.
+    ucAniGIF endless;
+    Recorder events(endless);
+    LoadFast(endless, StripGif(3, 0, 0));
+    ASSERT_EQ(endless.Action(), 1);
+    endless.setLoops(1);
+    EXPECT_EQ(endless.LoopsRemaining(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(events.loopsEnded == 1, Patience);
+    EXPECT_EQ(endless.LoopsRemaining(), 0);
+    EXPECT_EQ(endless.Action(), 0);
+    EXPECT_EQ(endless.CurrentFrame(), 1);
+
+    // A finite count keeps what remains where it fits the new count (1 s per frame: no tick).
+    struct Case { int streamLoops; int written; int remaining; };
+    for (const Case c : {Case{5, 2, 2}, Case{3, 7, 3}, Case{4, 0, INT32_MAX}}) {
+        ucAniGIF control;
+        LoadFast(control, StripGif(3, 100, c.streamLoops));
+        control.setLoops(c.written);
+        EXPECT_EQ(control.LoopsRemaining(), c.remaining) << c.streamLoops << " -> " << c.written;
+    }
+}
+
 TEST(AniGifPlayback, DelaysFollowTheFramesTheFloorAndSteppedDelay)
 {
     // Frame delays of 0, 5 and 20 hundredths: shown 50, 50 and 200 ms with the default floor.

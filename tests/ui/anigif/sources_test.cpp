@@ -62,6 +62,49 @@ TEST(AniGifSources, UnusableFilesGiveFalse)
     }
 }
 
+// Whatever a GIF declares, a load costs no more than its data can fill and a control can show.
+TEST(AniGifSources, GifsAskingForMoreThanAControlGivesLoadNothing)
+{
+    QTemporaryDir dir;
+    for (const HostileGif& gif : HostileGifs()) {
+        SCOPED_TRACE(gif.name);
+        const QString path = dir.filePath(QString(gif.name) + ".gif");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(gif.bytes.data()), qint64(gif.bytes.size()));
+        file.close();
+        ucAniGIF control;
+        PlaceDefault(control);
+        EXPECT_FALSE(control.LoadAnimatedGIF_File(path));
+        EXPECT_FALSE(control.LoadAnimatedGIF_Array(std::span<const uint8_t>(gif.bytes)));
+        EXPECT_EQ(control.FrameCount(), 0);
+        EXPECT_TRUE(control.AnimatedGIF().isNull());
+    }
+}
+
+TEST(AniGifSources, AGifAtTheLimitsLoadsPlaysAndExports)
+{
+    ucAniGIF control;
+    PlaceDefault(control);
+    control.setDelayAnimation(0);
+    // 8 frames of 2048 x 2048: 32 MiB of frames and a 4-megapixel image, both limits exactly.
+    ASSERT_TRUE(control.LoadAnimatedGIF_Array(std::span<const uint8_t>(FlatAnimation(8, 2048))));
+    EXPECT_EQ(control.FrameCount(), 8);
+    EXPECT_EQ(control.Action(), 1);
+    EXPECT_EQ(control.AnimatedGIF().Image.size(), QSize(2048, 2048));
+}
+
+TEST(AniGifSources, AFrameLargerThanItsDataCanFillEndsTheGifBeforeIt)
+{
+    GifBuilder g;
+    g.header("GIF89a", 1000, 1000).image(0, 0, 2, 1).image(0, 0, 1000, 1000).image(0, 0, 2, 1).trailer();
+    ucAniGIF control;
+    PlaceDefault(control);
+    ASSERT_TRUE(control.LoadAnimatedGIF_Array(std::span<const uint8_t>(g.bytes)));
+    EXPECT_EQ(control.FrameCount(), 1);
+    EXPECT_EQ(control.ActualWidth(), 2 * 15);  // the extent of the frame kept, in twips
+}
+
 // --- arrays ---
 
 TEST(AniGifSources, ArraysOfAnyElementWidthLoadTheSameAsBytes)
@@ -222,6 +265,20 @@ TEST_F(AniGifDownload, FifteenBytesCompleteAndLoadNothing)
     download("/15.gif");
     EXPECT_EQ(log.events, QStringList{"complete 150 75"});
     EXPECT_EQ(control.CurrentFrame(), 0);
+}
+
+TEST_F(AniGifDownload, HostileGifsCompleteAndLoadNothing)
+{
+    for (const HostileGif& gif : HostileGifs()) {
+        SCOPED_TRACE(gif.name);
+        const QByteArray path = QByteArray("/hostile/") + gif.name;
+        server.route(path, 200, QByteArray(reinterpret_cast<const char*>(gif.bytes.data()), qsizetype(gif.bytes.size())));
+        log.events.clear();
+        download(path.constData());
+        ASSERT_EQ(log.events.size(), 1);
+        EXPECT_TRUE(log.events.front().startsWith("complete"));
+        EXPECT_EQ(control.FrameCount(), 0);
+    }
 }
 
 TEST_F(AniGifDownload, CancelKeepsTheOldGif)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gifbuilder.h"
+#include "gifencoder.h"
 #include "ucanigif.h"
 
 #include <QByteArray>
@@ -50,4 +51,51 @@ inline QImage Rendered(ucAniGIF& control)
     QPainter painter(&image);
     control.RenderCurrentFrame(painter);
     return image;
+}
+
+// GIFs that ask for more than the control gives one GIF: each must load nothing, quickly.
+struct HostileGif {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+// side x side pixels of index 0 as a complete image block with real LZW data.
+inline std::vector<uint8_t> FlatImage(int left, int top, int side)
+{
+    std::vector<uint8_t> block = {0x2C, uint8_t(left), uint8_t(left >> 8), uint8_t(top), uint8_t(top >> 8),
+                                  uint8_t(side), uint8_t(side >> 8), uint8_t(side), uint8_t(side >> 8), 0, 8};
+    const std::vector<uint8_t> pixels(size_t(side) * size_t(side), 0);
+    anigif::LzwEncoder(block).Compress(pixels.data(), size_t(side), side, side);
+    block.push_back(0);
+    return block;
+}
+
+// frames flat frames of side x side under a 256-colour table, delay 1/100 s each.
+inline std::vector<uint8_t> FlatAnimation(int frames, int side)
+{
+    GifBuilder g;
+    g.header("GIF89a", side, side, 8).netscape("NETSCAPE2.0", 3, 0);
+    const std::vector<uint8_t> image = FlatImage(0, 0, side);
+    for (int k = 0; k < frames; ++k) {
+        g.gce(4, 1);
+        g.bytes.insert(g.bytes.end(), image.begin(), image.end());
+    }
+    return g.trailer().bytes;
+}
+
+inline std::vector<HostileGif> HostileGifs()
+{
+    std::vector<HostileGif> gifs;
+    // A few dozen bytes declaring one frame of 65532 x 16384 (a gigabyte) with 2 pixels of data.
+    gifs.push_back({"one_huge_frame", GifBuilder().header("GIF89a", 65532, 16384).image(0, 0, 65532, 16384).trailer().bytes});
+    GifBuilder sixteen;
+    sixteen.header("GIF89a", 8192, 8192).netscape("NETSCAPE2.0", 3, 0);
+    for (int k = 0; k < 16; ++k)
+        sixteen.gce(4, 1).image(0, 0, 8192, 8192);
+    gifs.push_back({"sixteen_8192_frames", sixteen.trailer().bytes});
+    // One pixel whose place makes the image 2049 x 2049.
+    gifs.push_back({"pixel_far_out", GifBuilder().header().image(2048, 2048, 1, 1).image(0, 0, 2, 1).trailer().bytes});
+    // Real data, each frame within the extent limit, but 9 frames of 2048 x 2048 are 36 MiB.
+    gifs.push_back({"frames_beyond_the_strip", FlatAnimation(9, 2048)});
+    return gifs;
 }

@@ -1,6 +1,7 @@
 #include "fixtures.h"
 #include "framestrip.h"
 #include "gifbuilder.h"
+#include "gifencoder.h"
 #include "giflib_oracle.h"
 #include "gifstream.h"
 #include "lzwdecoder.h"
@@ -184,6 +185,95 @@ TEST(FrameStripDecoding, CorruptCodesStopTheFrameOnly)
     }
 }
 
+// An encoder may go on with 12-bit codes once the table is full instead of clearing it: those
+// codes use the table as it stands. ImageMagick is the oracle. Noise of 256 colours fills the
+// table with short strings, noise of 3 colours with long ones.
+TEST(FrameStripDecoding, CodesAfterAFullTableWithoutClearDecodeLikeImageMagick)
+{
+    for (const auto& [side, colours] : {std::pair{100, 256}, std::pair{300, 3}}) {
+        SCOPED_TRACE(std::to_string(side) + " x " + std::to_string(side) + ", " + std::to_string(colours) + " colours");
+        const DeferredClearGif gif = DeferredClearFixture(side, colours);
+        ASSERT_EQ(gif.clearCodes, 1);
+        ASSERT_GT(gif.codesAfterFullTable, 2000) << "the fixture must go on long after the table is full";
+
+        const std::string rgbPath = gif.path + ".rgb";
+        ASSERT_EQ(std::system(("/usr/bin/convert '" + gif.path + "' -depth 8 'rgb:" + rgbPath + "' 2>/dev/null").c_str()), 0);
+        const std::vector<uint8_t> imagemagick = ReadBytes(rgbPath);
+        std::filesystem::remove(rgbPath);
+        ASSERT_EQ(imagemagick.size(), 3 * gif.pixels.size());
+
+        // In a frame strip of its own and beside another frame (rows not one run of bytes).
+        for (const int stripFrames : {1, 2}) {
+            std::vector<uint8_t> twice = gif.bytes;
+            if (stripFrames == 2)
+                twice.insert(twice.end() - 1, gif.bytes.begin() + 13 + 768, gif.bytes.end() - 1);
+            const Decoded d = decodeAll(twice);
+            ASSERT_EQ(d.frames, stripFrames);
+            for (int k = 1; k <= stripFrames; ++k) {
+                const std::vector<uint8_t> indices = frameIndices(d, k);
+                EXPECT_EQ(indices, gif.pixels) << "frame " << k << " of " << stripFrames;
+                const ColorTable& table = d.index.ColorTables[0];
+                std::vector<uint8_t> rgb;
+                for (const uint8_t i : indices)
+                    rgb.insert(rgb.end(), {uint8_t(table[i] >> 16), uint8_t(table[i] >> 8), uint8_t(table[i])});
+                EXPECT_TRUE(rgb == imagemagick) << "frame " << k << " of " << stripFrames;
+            }
+        }
+    }
+}
+
+// The bound on what a block's data can give never refuses a real frame: not the noise that
+// fills the table, not the flat image that LZW packs tightest.
+TEST(LoadLimits, DecodablePixelsBoundEveryRealFrame)
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> streams;
+    for (const ConvertFixture& f : ConvertFixtures())
+        streams.push_back({f.name, FixtureBytes(f)});
+    streams.push_back({"deferred clear", DeferredClearFixture(100, 256).bytes});
+    for (const int side : {2048, 4000}) {
+        GifBuilder flat;
+        flat.header("GIF89a", side, side, 8).raw({0x2C}).word(0).word(0).word(side).word(side).raw({0, 8});
+        const std::vector<uint8_t> pixels(size_t(side) * size_t(side), 3);
+        LzwEncoder(flat.bytes).Compress(pixels.data(), size_t(side), side, side);
+        streams.push_back({"flat " + std::to_string(side), flat.raw({0}).trailer().bytes});
+    }
+    for (const auto& [name, data] : streams) {
+        GifStreamIndex index;
+        ASSERT_GT(ParseGifStream(data, index), 0) << name;
+        for (int k = 1; k <= index.frameCount(); ++k) {
+            const FrameInfo& f = index.Frames[size_t(k - 1)];
+            const ImageBlock& b = index.ImageBlocks[size_t(k - 1)];
+            const auto block = std::span(data).subspan(size_t(b.ImagePos - 1), size_t(b.ImageLength));
+            EXPECT_GE(MaxDecodablePixels(block), uint64_t(f.Width) * uint64_t(f.Height)) << name << " frame " << k;
+        }
+        if (int64_t(index.ExtentWidth) * index.ExtentHeight <= MaxExtentPixels) {
+            EXPECT_EQ(KeepFramesTheDataCanFill(data, index), index.frameCount()) << name;
+        }
+    }
+}
+
+TEST(LoadLimits, FramesTheirDataCannotFillEndTheStreamAndTheExtentIsBounded)
+{
+    struct Case { const char* what; std::vector<uint8_t> gif; int kept; int extentWidth; };
+    const auto gif = [](auto build) { GifBuilder g; g.header(); build(g); return g.trailer().bytes; };
+    const Case cases[] = {
+        {"frames their data fills", gif([](GifBuilder& g) { g.image(0, 0, 2, 1).image(3, 0, 2, 1); }), 2, 5},
+        {"a lying frame between good ones",
+         gif([](GifBuilder& g) { g.image(0, 0, 2, 1).image(0, 0, 1000, 1000).image(0, 0, 2, 1); }), 1, 2},
+        {"a lying first frame", gif([](GifBuilder& g) { g.image(0, 0, 65532, 16384); }), 0, 0},
+        {"small frames are taken on trust", gif([](GifBuilder& g) { g.image(0, 0, 256, 256); }), 1, 256},
+        {"one pixel more is not", gif([](GifBuilder& g) { g.image(0, 0, 257, 256); }), 0, 0},
+        {"an image of 2048 x 2048", gif([](GifBuilder& g) { g.image(2047, 2047, 1, 1); }), 1, 2048},
+        {"an image of 2049 x 2049", gif([](GifBuilder& g) { g.image(2048, 2048, 1, 1); }), 0, 2049},
+    };
+    for (const Case& c : cases) {
+        GifStreamIndex index;
+        ASSERT_GT(ParseGifStream(c.gif, index), 0) << c.what;
+        EXPECT_EQ(KeepFramesTheDataCanFill(c.gif, index), c.kept) << c.what;
+        EXPECT_EQ(index.ExtentWidth, c.extentWidth) << c.what;
+    }
+}
+
 TEST(FrameStripDecoding, HugeDeclaredFramesAreRefusedNotAllocated)
 {
     GifBuilder gif;
@@ -286,8 +376,8 @@ ImageParts imageParts(const std::string& fixture)
 
 }  // namespace
 
-// A frame whose rows follow one another in the strip is decoded in place, any other through a
-// work buffer: both give giflib's indices, fill what the data does not reach with 0 and leave
+// A frame whose rows follow one another in the strip is decoded as one run of bytes, any other
+// row by row, each straight into place: both give giflib's indices, fill what the data does not reach with 0 and leave
 // every byte outside the frame's rectangle as it was, also for strings that end the frame.
 TEST(LzwFrameDecoding, InPlaceAndBufferedFramesTouchOnlyTheirRectangle)
 {
@@ -296,7 +386,9 @@ TEST(LzwFrameDecoding, InPlaceAndBufferedFramesTouchOnlyTheirRectangle)
     auto decode = [](const ImageParts& parts, size_t codeBytes, size_t stride) {
         std::vector<uint8_t> dest(stride * size_t(parts.height) + 32, Untouched);
         LzwFrameDecoder decoder;
-        decoder.DecodeImage(parts.block(255, codeBytes), parts.width, parts.height, dest.data(), stride);
+        const std::vector<uint8_t> block = parts.block(255, codeBytes);
+        const uint64_t given = decoder.DecodeImage(block, parts.width, parts.height, dest.data(), stride);
+        EXPECT_LE(given, MaxDecodablePixels(block)) << "the bound loads rely on";
         std::vector<uint8_t> pixels;
         for (size_t i = 0; i < dest.size(); ++i) {
             if (i % stride < size_t(parts.width) && i / stride < size_t(parts.height))
