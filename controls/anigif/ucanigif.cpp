@@ -13,6 +13,15 @@
 #include <cmath>
 #include <cstdlib>
 
+// A loop count is the written value's size, at most the largest 32-bit count; the most
+// negative 64-bit value has no positive twin, so it is taken before negating.
+static int32_t loopCountOf(int64_t value)
+{
+    if (value == INT64_MIN)
+        return INT32_MAX;
+    return int32_t(std::min<int64_t>(value < 0 ? -value : value, INT32_MAX));
+}
+
 ucAniGIF::ucAniGIF(QWidget* parent) : UserControl(parent), timer_(new Timer(this, 0, false))
 {
     // No background of its own: where a frame is transparent the container shows through.
@@ -88,8 +97,7 @@ void ucAniGIF::UserControl_ReadProperties(const PropertyBag& bag)
     offsetX_ = bag.ReadProperty("OffsetX", 0).toInt();
     offsetY_ = bag.ReadProperty("OffsetY", 0).toInt();
     if (LoadGifData() > 0) {
-        const int64_t stored = std::llabs(bag.ReadProperty("Loops", loops_).toLongLong());
-        loops_ = int32_t(std::min<int64_t>(stored, INT32_MAX));
+        loops_ = loopCountOf(bag.ReadProperty("Loops", loops_).toLongLong());
         loopsRemaining_ = loops_;
     }
 }
@@ -137,7 +145,7 @@ void ucAniGIF::setMinFrameDelay(int value)
 
 void ucAniGIF::setLoops(int64_t value)
 {
-    const int32_t loops = int32_t(std::min<int64_t>(std::llabs(value), INT32_MAX));
+    const int32_t loops = loopCountOf(value);
     if (loops == loops_)
         return;
     loops_ = loops;

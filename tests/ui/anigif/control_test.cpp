@@ -135,6 +135,7 @@ TEST(AniGifProperties, WriteRulesAndNotices)
         {"MinFrameDelay unchanged", [](ucAniGIF& c) { c.setMinFrameDelay(50); }, [](const ucAniGIF& c) { return c.MinFrameDelay(); }, 50, {}},
         {"Loops -3 stores 3", [](ucAniGIF& c) { c.setLoops(-3); }, [](const ucAniGIF& c) { return c.Loops(); }, 3, {"Loops"}},
         {"Loops 70000", [](ucAniGIF& c) { c.setLoops(70000); }, [](const ucAniGIF& c) { return c.Loops(); }, 70000, {"Loops"}},
+        {"Loops of the most negative 64-bit value", [](ucAniGIF& c) { c.setLoops(INT64_MIN); }, [](const ucAniGIF& c) { return c.Loops(); }, INT32_MAX, {"Loops"}},
         {"Loops unchanged", [](ucAniGIF& c) { c.setLoops(0); }, [](const ucAniGIF& c) { return c.Loops(); }, 0, {}},
         {"SteppedDelay -1 stores 0", [](ucAniGIF& c) { c.setSteppedDelay(-1); }, [](const ucAniGIF& c) { return c.SteppedDelay(); }, 0, {}},
         {"DelayAnimation 4 ignored", [](ucAniGIF& c) { c.setDelayAnimation(4); }, [](const ucAniGIF& c) { return c.DelayAnimation(); }, 1, {}},
