@@ -15,7 +15,7 @@ namespace {
 
 // The count reaches the labels at most this often when the ticks come faster: a screen shows
 // no more.
-constexpr milliseconds tellEvery{15};
+constexpr milliseconds tellEvery{33};
 
 // Without a desktop the run still counts its ticks.
 class NoInput : public InputBackend {

@@ -4,7 +4,7 @@
 // from the previous, not from when the tick ran), the thread asks the desktop for a raised
 // priority, and it clicks on the backend's own connection where the backend has one. The
 // count reaches the interface thread through an atomic counter; fired() tells it, as often as
-// each tick up to about sixty times a second, so that a fast run does not keep the interface
+// each tick up to about thirty times a second, so that a fast run does not keep the interface
 // busy repainting.
 
 #include "clickoptions.h"

@@ -17,23 +17,25 @@ using namespace e2e;
 
 namespace {
 
-// The program's run with these options, until the target has heard nothing for a second.
-std::vector<ClickTarget::Event> run(const QString& options, const QString& interval)
+// The program's run with these options, until the target has heard nothing for quietMs.
+std::vector<ClickTarget::Event> run(const QString& options, const QString& interval, int quietMs = 1000)
 {
     QTemporaryDir lockDir;
     QProcessEnvironment extra;
     extra.insert("ZORVIKPELVANO_TEST_CLICK_OPTIONS", options);
     Program program(lockDir.path(), programPath(), extra);
     ClickTarget target(0, 0, 400, 400);
-    if (!program.waitForMainWindow() || !target.ready())
+    if (!program.waitForMainWindow() || !target.ready()) {
+        std::fprintf(stderr, "clickoptions_bench: %s\n", program.window() ? "no click target" : "no main window");
         return {};
+    }
     program.typeInto(mainwindow::IntervalBox[0], mainwindow::IntervalBox[1], interval);
     program.click(mainwindow::StartButton[0], mainwindow::StartButton[1]);
     movePointer(200, 200);
     size_t seen = 0;
     do {
         seen = target.allButtons().size();
-        QThread::msleep(1000);
+        QThread::msleep(quietMs);
     } while (target.allButtons().size() != seen);
     return target.allButtons();
 }
@@ -70,8 +72,6 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int jitterClicks = argc > 1 ? std::max(100, atoi(argv[1])) : 3000;
     std::printf("click options by the X server's clock (ms)\n");
-    summary("press 100 ms (interval 300)", pressLengths(run("press=100;clicks=30", "300")), 100);
-    summary("hold ended by a 2 s limit", pressLengths(run("kind=hold;seconds=2;points=200:200", "10")), 2000);
 
     const auto events = run(QString("jitter=5;clicks=%1").arg(jitterClicks), "10");
     std::vector<double> gaps;
@@ -83,6 +83,8 @@ int main(int argc, char** argv)
             last = e.time;
         }
     summary("interval T 10, jitter R 5", gaps, 10);
+    summary("press 100 ms (interval 300)", pressLengths(run("press=100;clicks=30", "300")), 100);
+    summary("hold ended by a 2 s limit", pressLengths(run("kind=hold;seconds=2;points=200:200", "10", 2500)), 2000);
     std::map<int, int> histogram;
     for (double g : gaps)
         ++histogram[int(g)];

@@ -8,6 +8,7 @@
 #include "portal_clickrate.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -101,6 +102,16 @@ private:
     std::vector<pid_t> pids_;
 };
 
+// Reads the target's events as they come for so long: a pipe left full would hold the
+// target, and with it the clicks' arrival, back.
+void drainFor(ClickTarget& target, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        target.events();
+}
+
 Figures measureProgram(int intervalMs, int seconds)
 {
     QTemporaryDir lockDir;
@@ -114,7 +125,7 @@ Figures measureProgram(int intervalMs, int seconds)
     QThread::msleep(500);  // settle
     target.clear();
     const double cpu0 = processCpuMs(program.pid());
-    QThread::msleep(seconds * 1000);
+    drainFor(target, seconds * 1000);
     const double cpu1 = processCpuMs(program.pid());
     const auto events = target.events();
     program.click(192, 300);
@@ -135,7 +146,8 @@ Figures measureXdotool(int intervalMs, int seconds)
         return {};
     int status;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    while (wait4(pid, &status, WNOHANG, &usage) == 0)
+        target.events();  // read as they come: a full pipe would hold the target back
     const double cpuMs = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3 +
                          usage.ru_stime.tv_usec / 1e3;
     QThread::msleep(200);

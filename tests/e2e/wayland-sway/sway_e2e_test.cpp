@@ -40,10 +40,13 @@ void swayCursorTo(int x, int y)
 
 class SwayE2E : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { startProgram({}); }
+    void startProgram(const QString& clickOptions)
     {
         ASSERT_TRUE(lockDir.isValid());
         QProcessEnvironment env;
+        if (!clickOptions.isEmpty())
+            env.insert("ZORVIKPELVANO_TEST_CLICK_OPTIONS", clickOptions);
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("ZORVIKPELVANO_INPUT", "");  // the program must choose by itself
         // The program gets a runtime folder of its own (for its lock), so the compositor's
@@ -83,6 +86,24 @@ TEST_F(SwayE2E, ClicksAtTenMillisecondsReachANativeWindowWhereTheCursorIs)
         balance += line.kind == 'P' ? 1 : line.kind == 'R' ? -1 : 0;
     }
     EXPECT_EQ(balance, 0) << "every press has its release";
+}
+
+// The right button, five clicks and then the run ends by itself, as the stop would end it.
+TEST_F(SwayE2E, TheRightButtonReachesANativeWindow)
+{
+    command({"--stop"});
+    program.reset();
+    startProgram("button=right;clicks=5");
+    swayCursorTo(640, 400);
+    ASSERT_EQ(command({"--start", "--interval", "20"}), 0);
+    EXPECT_TRUE(waitUntil([this] { return target.count('P') >= 5 && target.count('R') >= 5; }, 20000))
+        << target.count('P') << " presses reached the native window";
+    swayCursorTo(650, 410);  // whatever was in flight has arrived once this move has
+    ASSERT_TRUE(waitUntil([this] { return !target.lines().empty() && target.lines().back().kind == 'M'; }));
+    EXPECT_EQ(target.count('P'), 5);
+    for (const auto& line : target.lines())
+        if (line.kind == 'P' || line.kind == 'R')
+            EXPECT_EQ(line.button, 3) << "the right button";
 }
 
 TEST_F(SwayE2E, TheLockBringsTheCursorBackToTheTypedPoint)

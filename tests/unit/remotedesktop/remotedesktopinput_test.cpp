@@ -149,3 +149,13 @@ TEST_F(RemoteDesktopInputTest, EndsTheSessionWhenItEnds)
 }
 
 }  // namespace
+
+TEST_F(RemoteDesktopInputTest, EachButtonGoesOutWithItsKernelCode)
+{
+    startAndSettle();
+    input->click(MouseButton::Right);
+    input->press(MouseButton::Middle, true);
+    input->press(MouseButton::Middle, false);
+    input->press(MouseButton::Left, true);
+    EXPECT_EQ(session->calls, (std::vector<QString>{"open", "down 111", "up 111", "down 112", "up 112", "down"}));
+}
