@@ -25,6 +25,8 @@
 
 #include <QCursor>
 #include <QIcon>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QWindow>
 
@@ -51,6 +53,7 @@ Form1::Form1()
     createControls();
     loadStoredProperties();
     createTimers();
+    createMenu();
     bindEvents();
 }
 
@@ -109,6 +112,18 @@ void Form1::createTimers()
     Timer4 = new Timer(this, 200, true);  // has no handler: it never did anything
 }
 
+void Form1::createMenu()
+{
+    menu = new QMenu("菜单", this);
+    advanced = menu->addAction("高级设置");
+}
+
+void Form1::openAdvancedDialog()
+{
+    if (showAdvancedDialog)
+        showAdvancedDialog();
+}
+
 void Form1::bindEvents()
 {
     connect(lumobutton1, &lumobutton::Click, this, &Form1::StartClicking);
@@ -126,6 +141,9 @@ void Form1::bindEvents()
     connect(Check3, &CheckBox::Click, this, &Form1::Check3_Click);
     connect(Check4, &CheckBox::Click, this, &Form1::Check4_Click);
     connect(OnSystray1, &OnSystray::DoubleClick, this, &Form1::OnSystray1_DoubleClick);
+    connect(OnSystray1, &OnSystray::RightButtonUp, this, &Form1::OnSystray1_RightButtonUp);
+    connect(Check5, &CheckBox::Click, this, &Form1::Check5_Click);
+    connect(advanced, &QAction::triggered, this, &Form1::openAdvancedDialog);
     connect(Label7, &Label::Click, this, [] {
         if (showHotKeyDialog)
             showHotKeyDialog();
@@ -332,6 +350,7 @@ void Form1::bindFloatingBox(Form6& box)
     connect(&box, &Form6::StartClickingRequested, this, &Form1::StartClicking);
     connect(&box, &Form6::StopClickingRequested, this, &Form1::StopClicking);
     connect(&box, &Form6::MainWindowRequested, this, &Form1::returnFromFloatingBox);
+    connect(&box, &Form6::AdvancedSettingsRequested, this, &Form1::openAdvancedDialog);
 }
 
 // Only the native window's flag changes: changing the widget's flags would re-create the
@@ -375,4 +394,37 @@ void Form1::returnFromFloatingBox()
 {
     Show();
     Check4->setValue(0);
+}
+
+// The background's own menu: a release of the right button over no control.
+void Form1::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton && !childAt(event->position().toPoint()))
+        menu->popup(event->globalPosition().toPoint());
+    Form::mouseReleaseEvent(event);
+}
+
+void Form1::OnSystray1_RightButtonUp()
+{
+    menu->popup(QCursor::pos());
+}
+
+void Form1::setClickOptions(const ClickOptions& options)
+{
+    if (options == clickOptions_)
+        return;
+    clickOptions_ = options;
+    Check5->setValue(options.kind == ClickOptions::Kind::Double ? 1 : 0);  // its handler finds nothing to change
+    emit clickOptionsChanged();
+}
+
+// "双击模式" is the single/double switch: ticking it from hold makes double clicks too.
+void Form1::Check5_Click()
+{
+    ClickOptions options = clickOptions_;
+    if (Check5->Value() == 1)
+        options.kind = ClickOptions::Kind::Double;
+    else if (options.kind == ClickOptions::Kind::Double)
+        options.kind = ClickOptions::Kind::Single;
+    setClickOptions(options);
 }

@@ -2,6 +2,7 @@
 // The main window: start-up, the click engine, the cursor-position display, and the
 // controls the other windows reach into.
 
+#include "clickoptions.h"
 #include "form.h"
 #include "refusal.h"
 #include "input.h"
@@ -15,6 +16,8 @@ class Form6;
 class Image;
 class Label;
 class OnSystray;
+class QAction;
+class QMenu;
 class TextBox;
 class Timer;
 class UserControl1;
@@ -40,6 +43,14 @@ public:
     // window the way to open it ("设置热键") and to unload it at start.
     static inline std::function<void()> showHotKeyDialog;
     static inline std::function<void()> unloadHotKeyDialog;
+    // The "高级设置" dialog, from the same folder; its menu item is on the background menu,
+    // the floating box's menu and the tray icon's menu.
+    static inline std::function<void()> showAdvancedDialog;
+
+    // The options the next StartClicking uses. Single and Double follow "双击模式" (Check5)
+    // both ways.
+    void setClickOptions(const ClickOptions& options);
+    const ClickOptions& clickOptions() const { return clickOptions_; }
 
     // Controls, named as the other windows know them.
     Image* Image1;
@@ -71,6 +82,8 @@ public:
     Timer* Timer2;
     Timer* Timer3;
     Timer* Timer4;
+    QMenu* menu;            // right-click on the background, and the tray icon's menu
+    QAction* advanced;      // "高级设置"
 
     // Handlers, public so that tests can run one tick at a time.
     void Timer1_Timer();
@@ -89,10 +102,16 @@ public:
     void Check3_Click();
     void Check4_Click();
     void OnSystray1_DoubleClick();
+    void OnSystray1_RightButtonUp();
+    void Check5_Click();
     // The floating box, loaded (hidden) at the first touch.
     Form6& floatingBox();
 
+signals:
+    void clickOptionsChanged();
+
 protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void Form_Load() override;
     void Form_Unload(bool& cancel) override;
 
@@ -100,6 +119,8 @@ private:
     void createControls();
     void loadStoredProperties();
     void createTimers();
+    void createMenu();
+    static void openAdvancedDialog();
     void bindEvents();
     bool pointTyped() const;
     void moveCursorToTypedPoint();
@@ -109,4 +130,5 @@ private:
     // the desktop does not tell.
     std::optional<std::optional<ScreenPoint>> positionShown_;
     Form6* boundBox_ = nullptr;                 // the floating box whose events reach us
+    ClickOptions clickOptions_;
 };

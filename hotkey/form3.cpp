@@ -2,6 +2,7 @@
 
 #include "checkbox.h"
 #include "form1.h"
+#include "form7.h"
 #include "formdata.h"
 #include "hotkeys.h"
 #include "lumobutton.h"
@@ -14,6 +15,8 @@
 #include <QMouseEvent>
 
 namespace {
+
+constexpr int ClientHeight = 4275;
 
 // The mark of a row always ends showing whether its hot key is grabbed.
 void synchronise(RKHotKey* hotKey, CheckBox* mark)
@@ -29,9 +32,9 @@ Form3::Form3()
     setObjectName("Form3");
     setCaption("热键设置");
     setWindowIcon(QIcon(":/assets/hotkey.png"));
-    // 3495 x 3435 twips is the dialog's whole size; taken as the client area here, since
-    // under a title bar it would cut the save button (its bottom is at 3375) in half.
-    setClientSizeTwips(3495, 3435);
+    // 3495 x 3435 twips was the dialog's whole size; taken as the client area here, since
+    // under a title bar it would cut the save button in half. The fourth row adds 840.
+    setClientSizeTwips(3495, ClientHeight);
     setPlaceTwips(9045, 5295);
     createControls();
     bindEvents();
@@ -46,7 +49,7 @@ void Form3::addReachNote()
     const HotKeyBackend* hotKeys = desktopHotKeys();
     if (!hotKeys || hotKeys->reachesEveryWindow())
         return;
-    reachNote_ = placed("ReachNote", new Label(QString(), this), 240, 3435, 3015, 0);
+    reachNote_ = placed("ReachNote", new Label(QString(), this), 240, ClientHeight, 3015, 0);
     reachNote_->setWordWrap(true);
     reachNote_->setCaption(
         "注意：此桌面只把在 X11 窗口中按下的键交给本程序，其他窗口有焦点时热键无效。"
@@ -57,7 +60,7 @@ void Form3::addReachNote()
         "（X Y 为要锁定的屏幕坐标）");
     const int height = reachNote_->heightForWidth(reachNote_->width());
     reachNote_->resize(reachNote_->width(), height);
-    setClientSizeTwips(3495, 3435 + (height + 8) * 15);
+    setClientSizeTwips(3495, ClientHeight + (height + 8) * 15);
 }
 
 void Form3::createControls()
@@ -71,7 +74,10 @@ void Form3::createControls()
     Label3 = placed("Label3", new Label("坐标锁定热键设置", this), 480, 2040, 1455, 255);
     RKHotKey3 = placed("RKHotKey3", new RKHotKey(this), 480, 2400, 1335, 375);
     Check3 = placed("Check3", new CheckBox("使其生效", this), 2040, 2400, 1215, 375);
-    lumobutton1 = placed("lumobutton1", new lumobutton(this), 1200, 2880, 1095, 495);
+    Label4 = placed("Label4", new Label("记录坐标热键设置", this), 480, 2880, 1455, 255);
+    RKHotKey4 = placed("RKHotKey4", new RKHotKey(this), 480, 3240, 1335, 375);
+    Check4 = placed("Check4", new CheckBox("使其生效", this), 2040, 3240, 1215, 375);
+    lumobutton1 = placed("lumobutton1", new lumobutton(this), 1200, 3720, 1095, 495);
 }
 
 void Form3::bindEvents()
@@ -80,9 +86,12 @@ void Form3::bindEvents()
     connect(RKHotKey2, &RKHotKey::HotKeyPressed, this, [] { FormInstance<Form1>::get().StopClicking(); });
     // The lock's warning balloon comes from this dialog's own tray icon.
     connect(RKHotKey3, &RKHotKey::HotKeyPressed, this, [this] { FormInstance<Form1>::get().LockToPoint(this, "PelvanoV2.0"); });
+    // Recording works while the dialog is hidden: it adds to the list it will show.
+    connect(RKHotKey4, &RKHotKey::HotKeyPressed, this, [] { FormInstance<Form7>::get().addCursorPoint(); });
     Check1->installEventFilter(this);
     Check2->installEventFilter(this);
     connect(Check3, &CheckBox::Click, this, &Form3::Check3_Click);
+    connect(Check4, &CheckBox::Click, this, &Form3::Check4_Click);
     connect(lumobutton1, &lumobutton::Click, this, &Form3::lumobutton1_Click);
 }
 
@@ -90,7 +99,7 @@ void Form3::Form_Load()
 {
     // The capture boxes load their combinations from the settings file as they load.
     const FormData data = FormData::load(":/assets/forms/Form3.frm");
-    for (UserControl* control : std::initializer_list<UserControl*>{RKHotKey1, RKHotKey2, RKHotKey3, lumobutton1})
+    for (UserControl* control : std::initializer_list<UserControl*>{RKHotKey1, RKHotKey2, RKHotKey3, RKHotKey4, lumobutton1})
         control->loadProperties(data.bag(control->objectName()));
 }
 
@@ -114,10 +123,12 @@ void Form3::Check2_MouseUp() { synchronise(RKHotKey2, Check2); }
 // finds nothing to change.
 void Form3::Check3_Click() { synchronise(RKHotKey3, Check3); }
 
+void Form3::Check4_Click() { synchronise(RKHotKey4, Check4); }
+
 void Form3::lumobutton1_Click()
 {
     bool saved = true;
-    for (RKHotKey* hotKey : {RKHotKey1, RKHotKey2, RKHotKey3})
+    for (RKHotKey* hotKey : {RKHotKey1, RKHotKey2, RKHotKey3, RKHotKey4})
         saved = hotKey->SaveSettings() && saved;
     if (!saved) {
         MsgBox(this, "无法保存热键设置：文件“" + IniFilePath + "”不能写入。", MsgCritical, "错误");
