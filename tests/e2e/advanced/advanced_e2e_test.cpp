@@ -28,35 +28,6 @@ constexpr int ClicksBox[] = {124, 151};
 constexpr int SaveButton[] = {156, 384};
 constexpr const char* DialogTitle = "高级设置";
 
-struct CliRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-CliRun command(const QStringList& args)
-{
-    QProcess p;
-    p.start(programPath(), args);
-    CliRun run;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.err = QString::fromUtf8(p.readAllStandardError());
-    return run;
-}
-
-QString statusField(const QString& status, const QString& name)
-{
-    for (const QString& line : status.split('\n'))
-        if (line.startsWith(name + ": "))
-            return line.mid(name.size() + 2);
-    return {};
-}
-
 QString status(const QString& name)
 {
     return statusField(command({"--status"}).out, name);
