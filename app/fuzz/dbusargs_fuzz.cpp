@@ -16,7 +16,7 @@
 namespace {
 
 Form1* form = nullptr;
-RemoteControl* remote = nullptr;
+RemoteControl* control = nullptr;
 
 // Reads the input front to back; past the end everything is zero.
 struct Reader {
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     new QApplication(*argc, *argv);
     setMsgBoxObserver([](const QString&, MsgBoxIcon, const QString&) { std::abort(); });  // never a box
     form = new Form1;  // not loaded: no notice fetch, no statistics page
-    remote = new RemoteControl(*form);
+    control = new RemoteControl(*form);
     return 0;
 }
 
@@ -93,12 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const auto overrides = overridesFromBus(map);
     if (const auto* accepted = std::get_if<StartOverrides>(&overrides)) {
-        const bool started = !remote->startClicking(interval, *accepted);
-        if (started && (!remote->Clicking() || !inRange(form->clickOptions())))
+        const bool started = !control->startClicking(interval, *accepted);
+        if (started && (!control->Clicking() || !inRange(form->clickOptions())))
             std::abort();
-        if (started && accepted->jitterMs && *accepted->jitterMs > remote->Interval())
+        if (started && accepted->jitterMs && *accepted->jitterMs > control->Interval())
             std::abort();
     }
-    remote->StopClicking();
+    control->StopClicking();
     return 0;
 }
