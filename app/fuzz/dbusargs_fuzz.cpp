@@ -72,6 +72,12 @@ bool inRange(const ClickOptions& o)
 
 }  // namespace
 
+// The window's fonts come from fontconfig, whose caches live until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
