@@ -3,7 +3,10 @@
 // and exit; the commands act on the copy that is already running, through the session bus,
 // so desktop shortcuts and scripts can drive it.
 
+#include "startoverrides.h"
+
 #include <QCommandLineParser>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -14,6 +17,7 @@ struct CommandLine {
     enum Action { PlainStart, Help, Version, Start, Stop, Lock, Status, Mistake };
     Action action = PlainStart;
     QString interval;  // Start: milliseconds as typed; empty keeps the interval box's text
+    StartOverrides overrides;  // Start: the choices of "高级设置" changed for this run
     int x = 0, y = 0;  // Lock: the point, in screen pixels
     QString mistake;   // Mistake: what is wrong, for standard error
 };
@@ -28,9 +32,13 @@ public:
 private:
     CommandLine commandFromOptions() const;
     CommandLine lockFromArguments() const;
+    CommandLine startFromOptions() const;
+    QStringList numbersAsPositional(const QStringList& arguments) const;
 
     QCommandLineParser parser_;
     QCommandLineOption help_, version_, start_, interval_, stop_, lock_, status_;
+    QCommandLineOption button_, hold_, count_, seconds_, jitter_;
+    QSet<QString> takesValue_;  // option names whose value is the next argument
 };
 
 // Handles everything but a plain start and returns the exit code: 0 done, 1 refused or no

@@ -27,6 +27,8 @@
 
 #include <QCursor>
 #include <QIcon>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QWindow>
 #include <utility>
@@ -57,6 +59,7 @@ Form1::Form1()
     createControls();
     loadStoredProperties();
     createTimers();
+    createMenu();
     bindEvents();
 }
 
@@ -119,6 +122,18 @@ void Form1::createTimers()
     Timer4 = new Timer(this, 200, true);  // has no handler: it never did anything
 }
 
+void Form1::createMenu()
+{
+    menu = new QMenu("菜单", this);
+    advanced = menu->addAction("高级设置");
+}
+
+void Form1::openAdvancedDialog()
+{
+    if (showAdvancedDialog)
+        showAdvancedDialog();
+}
+
 void Form1::bindEvents()
 {
     connect(lumobutton1, &lumobutton::Click, this, &Form1::StartClicking);
@@ -139,6 +154,8 @@ void Form1::bindEvents()
     connect(Check4, &CheckBox::Click, this, &Form1::Check4_Click);
     connect(OnSystray1, &OnSystray::DoubleClick, this, &Form1::OnSystray1_DoubleClick);
     connect(OnSystray1, &OnSystray::HostLost, this, &Form1::OnSystray1_HostLost);
+    connect(OnSystray1, &OnSystray::RightButtonUp, this, &Form1::OnSystray1_RightButtonUp);
+    connect(advanced, &QAction::triggered, this, &Form1::openAdvancedDialog);
     connect(Label7, &Label::Click, this, [] {
         if (showHotKeyDialog)
             showHotKeyDialog();
@@ -335,10 +352,13 @@ void Form1::Check5_Click()
 
 void Form1::setClickOptions(const ClickOptions& options)
 {
+    if (options == clickOptions_)
+        return;
     clickOptions_ = options;
     const int doubleClicks = options.kind == ClickOptions::Kind::Double ? 1 : 0;
     if (Check5->Value() != doubleClicks)
         Check5->setValue(doubleClicks);  // its handler finds the kind already set
+    emit clickOptionsChanged();
 }
 
 void Form1::Timer2_Timer()
@@ -424,6 +444,7 @@ void Form1::bindFloatingBox(Form6& box)
     connect(&box, &Form6::StartClickingRequested, this, &Form1::StartClicking);
     connect(&box, &Form6::StopClickingRequested, this, &Form1::StopClicking);
     connect(&box, &Form6::MainWindowRequested, this, &Form1::returnFromFloatingBox);
+    connect(&box, &Form6::AdvancedSettingsRequested, this, &Form1::openAdvancedDialog);
 }
 
 // Only the native window's flag changes: changing the widget's flags would re-create the
@@ -489,4 +510,17 @@ void Form1::returnFromFloatingBox()
 {
     Show();
     Check4->setValue(0);
+}
+
+// The background's own menu: a release of the right button over no control.
+void Form1::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton && !childAt(event->position().toPoint()))
+        menu->popup(event->globalPosition().toPoint());
+    Form::mouseReleaseEvent(event);
+}
+
+void Form1::OnSystray1_RightButtonUp()
+{
+    menu->popup(QCursor::pos());
 }

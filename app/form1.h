@@ -17,6 +17,8 @@ class Form6;
 class Image;
 class Label;
 class OnSystray;
+class QAction;
+class QMenu;
 class TextBox;
 class Timer;
 class UserControl1;
@@ -33,7 +35,7 @@ public:
     void StopClicking();
     int32_t ClickCount = 0;
     // What the next StartClicking does beyond the interval. Single and Double follow
-    // "双击模式" both ways; clickOptionsChanged() tells when the box changed the kind.
+    // "双击模式" both ways; clickOptionsChanged() tells when they change.
     void setClickOptions(const ClickOptions& options);
     const ClickOptions& clickOptions() const { return clickOptions_; }
     // What StartClicking would refuse in this interval text; nothing when it starts.
@@ -46,6 +48,9 @@ public:
     // window the way to open it ("设置热键") and to unload it at start.
     static inline std::function<void()> showHotKeyDialog;
     static inline std::function<void()> unloadHotKeyDialog;
+    // The "高级设置" dialog, from the same folder; its menu item is on the background menu,
+    // the floating box's menu and the tray icon's menu.
+    static inline std::function<void()> showAdvancedDialog;
 
     // Controls, named as the other windows know them.
     Image* Image1;
@@ -77,6 +82,8 @@ public:
     Timer* Timer2;
     Timer* Timer3;
     Timer* Timer4;
+    QMenu* menu;            // right-click on the background, and the tray icon's menu
+    QAction* advanced;      // "高级设置"
 
     // Handlers, public so that tests can run one tick at a time.
     // One tick on the calling thread, as the click timer's thread makes them: the clicks, the
@@ -101,15 +108,17 @@ public:
     void Check4_Click();
     void OnSystray1_DoubleClick();
     void OnSystray1_HostLost();
+    void OnSystray1_RightButtonUp();
     // The floating box, loaded (hidden) at the first touch.
     Form6& floatingBox();
 
-protected:
-    void Form_Load() override;
-    void Form_Unload(bool& cancel) override;
-
 signals:
     void clickOptionsChanged();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void Form_Load() override;
+    void Form_Unload(bool& cancel) override;
 
 private:
     void showCount();
@@ -118,6 +127,8 @@ private:
     void createControls();
     void loadStoredProperties();
     void createTimers();
+    void createMenu();
+    static void openAdvancedDialog();
     void bindEvents();
     bool pointTyped() const;
     void moveCursorToTypedPoint();

@@ -6,6 +6,7 @@
 #include "fonts.h"
 #include "remotecontrol.h"
 #include "form3.h"
+#include "form7.h"
 #include "toolkitquiet.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     setDesktopInput(createInputBackend());
     quietToolkitPointerButtonNotices();
     installHotKeyDialog();
+    installAdvancedDialog();  // the stored click options reach the main window here
     FormInstance<Form1>::get().Show();
     (new RemoteControl(FormInstance<Form1>::get()))->registerOnSessionBus();  // dies with the window
     return app.exec();

@@ -1,18 +1,29 @@
 #include "remotecontrol.h"
 
 #include "clicktimer.h"
+#include "clickoptionstext.h"
+#include "conversions.h"
 #include "form1.h"
+#include "lumobutton.h"
 #include "mtextbox.h"
 #include "remotecontroladaptor.h"
 #include "timer.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QEvent>
 #include <cstdio>
 
 QString remote::errorName(Refusal::Kind kind)
 {
-    return InterfaceName + (kind == Refusal::MissingInput ? ".Error.MissingInput" : ".Error.OutOfRange");
+    switch (kind) {
+    case Refusal::MissingInput:
+        return InterfaceName + ".Error.MissingInput";
+    case Refusal::OutOfRange:
+        return InterfaceName + ".Error.OutOfRange";
+    default:
+        return "org.freedesktop.DBus.Error.InvalidArgs";
+    }
 }
 
 RemoteControl::RemoteControl(Form1& form)
@@ -25,6 +36,8 @@ RemoteControl::RemoteControl(Form1& form)
     connect(&countThrottle_, &QTimer::timeout, this, &RemoteControl::sendCountIfChanged);
     // Connected after the window's own tick handler, so the count has risen by now.
     connect(form.Timer1, &ClickTimer::fired, this, &RemoteControl::onTick);
+    // The start button comes back when a run stops, however it stops.
+    form.lumobutton1->installEventFilter(this);
 }
 
 bool RemoteControl::registerOnSessionBus()
@@ -69,20 +82,83 @@ int RemoteControl::Interval() const
     return form_.Timer1->Interval();
 }
 
-std::optional<Refusal> RemoteControl::startClicking(const QString& interval)
+const ClickOptions& RemoteControl::options() const
 {
+    return form_.clickOptions();
+}
+
+QString RemoteControl::Button() const
+{
+    return clicktext::buttonName(options().button);
+}
+
+QString RemoteControl::Kind() const
+{
+    return clicktext::kindName(options().kind);
+}
+
+std::optional<Refusal> RemoteControl::startClicking(const QString& interval, const StartOverrides& overrides)
+{
+    if (interval.size() > MaxIntervalText)
+        return Refusal{Refusal::OutOfRange, "鼠标频率应该设置在1-5000范围内！"};
     // An empty interval starts with what the box holds, as the start hot key does.
-    if (const auto refusal = Form1::checkInterval(interval.isEmpty() ? form_.mTextBox3->Text() : interval))
+    const QString text = interval.isEmpty() ? form_.mTextBox3->Text() : interval;
+    if (const auto refusal = Form1::checkInterval(text))
         return refusal;
-    if (!interval.isEmpty())
-        form_.mTextBox3->setText(interval);
-    form_.StartClicking();  // the box now passes its check: no message box
+    if (const auto refusal = checkJitter(overrides, *textToInt32(text)))
+        return refusal;
+    if (const auto refusal = putIntervalInBox(interval))
+        return refusal;
+    applyForThisRun(overrides);
+    form_.StartClicking();  // the box passes its check: no message box
     return std::nullopt;
+}
+
+// The box must hold exactly what was checked, or StartClicking would check something else
+// and answer with a message box that nobody on the bus sees.
+std::optional<Refusal> RemoteControl::putIntervalInBox(const QString& interval)
+{
+    if (interval.isEmpty())
+        return std::nullopt;
+    const QString before = form_.mTextBox3->Text();
+    form_.mTextBox3->setText(interval);
+    if (form_.mTextBox3->Text() == interval && !Form1::checkInterval(interval))
+        return std::nullopt;
+    form_.mTextBox3->setText(before);
+    return Refusal{Refusal::OutOfRange, "鼠标频率应该设置在1-5000范围内！"};
+}
+
+void RemoteControl::applyForThisRun(const StartOverrides& overrides)
+{
+    if (overrides.empty())
+        return;
+    if (!beforeOverrides_)
+        beforeOverrides_ = form_.clickOptions();
+    form_.setClickOptions(overrides.appliedTo(form_.clickOptions()));
+}
+
+bool RemoteControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && watched == form_.lumobutton1 && form_.lumobutton1->isEnabled()
+        && beforeOverrides_) {
+        ClickOptions restored = *beforeOverrides_;
+        beforeOverrides_.reset();
+        form_.setClickOptions(restored);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void RemoteControl::StartClicking(const QString& interval)
 {
     replyRefusal(startClicking(interval));
+}
+
+void RemoteControl::StartClickingWith(const QString& interval, const QVariantMap& options)
+{
+    const auto overrides = overridesFromBus(options);
+    if (const auto* refusal = std::get_if<Refusal>(&overrides))
+        return replyRefusal(*refusal);
+    replyRefusal(startClicking(interval, std::get<StartOverrides>(overrides)));
 }
 
 void RemoteControl::StopClicking()

@@ -2,6 +2,7 @@
 
 #include "checkbox.h"
 #include "form1.h"
+#include "form7.h"
 #include "formdata.h"
 #include "hotkeys.h"
 #include "lumobutton.h"
@@ -15,6 +16,8 @@
 #include <QMouseEvent>
 
 namespace {
+
+constexpr int ClientHeight = 4275;
 
 // The mark of a row always ends showing whether its hot key is grabbed.
 void synchronise(RKHotKey* hotKey, CheckBox* mark)
@@ -39,9 +42,9 @@ Form3::Form3()
     setObjectName("Form3");
     setCaption("热键设置");
     setWindowIcon(QIcon(":/assets/hotkey.png"));
-    // 3495 x 3435 twips is the dialog's whole size; taken as the client area here, since
-    // under a title bar it would cut the save button (its bottom is at 3375) in half.
-    setClientSizeTwips(3495, 3435);
+    // 3495 x 3435 twips was the dialog's whole size; taken as the client area here, since
+    // under a title bar it would cut the save button in half. The fourth row adds 840.
+    setClientSizeTwips(3495, ClientHeight);
     setPlaceTwips(9045, 5295);
     createControls();
     bindEvents();
@@ -56,7 +59,7 @@ void Form3::addReachNote()
     const HotKeyBackend* hotKeys = desktopHotKeys();
     if (!hotKeys || hotKeys->reachesEveryWindow())
         return;
-    reachNote_ = placed("ReachNote", new Label(QString(), this), 240, 3435, 3015, 0);
+    reachNote_ = placed("ReachNote", new Label(QString(), this), 240, ClientHeight, 3015, 0);
     reachNote_->setWordWrap(true);
     reachNote_->setCaption(
         "注意：此桌面只把在 X11 窗口中按下的键交给本程序，其他窗口有焦点时热键无效。"
@@ -67,7 +70,7 @@ void Form3::addReachNote()
         "（X Y 为要锁定的屏幕坐标）");
     const int height = reachNote_->heightForWidth(reachNote_->width());
     reachNote_->resize(reachNote_->width(), height);
-    setClientSizeTwips(3495, 3435 + (height + 8) * 15);
+    setClientSizeTwips(3495, ClientHeight + (height + 8) * 15);
 }
 
 void Form3::createControls()
@@ -81,7 +84,10 @@ void Form3::createControls()
     Label3 = placed("Label3", new Label("坐标锁定热键设置", this), 480, 2040, 1455, 255);
     RKHotKey3 = placed("RKHotKey3", new RKHotKey(this), 480, 2400, 1335, 375);
     Check3 = placed("Check3", new CheckBox("使其生效", this), 2040, 2400, 1215, 375);
-    lumobutton1 = placed("lumobutton1", new lumobutton(this), 1200, 2880, 1095, 495);
+    Label4 = placed("Label4", new Label("记录坐标热键设置", this), 480, 2880, 1455, 255);
+    RKHotKey4 = placed("RKHotKey4", new RKHotKey(this), 480, 3240, 1335, 375);
+    Check4 = placed("Check4", new CheckBox("使其生效", this), 2040, 3240, 1215, 375);
+    lumobutton1 = placed("lumobutton1", new lumobutton(this), 1200, 3720, 1095, 495);
 }
 
 void Form3::bindEvents()
@@ -90,9 +96,12 @@ void Form3::bindEvents()
     connect(RKHotKey2, &RKHotKey::HotKeyPressed, this, [] { FormInstance<Form1>::get().StopClicking(); });
     // The lock's warning balloon comes from this dialog's own tray icon.
     connect(RKHotKey3, &RKHotKey::HotKeyPressed, this, [this] { FormInstance<Form1>::get().LockToPoint(this, "PelvanoV2.0"); });
+    // Recording works while the dialog is hidden: it adds to the list it will show.
+    connect(RKHotKey4, &RKHotKey::HotKeyPressed, this, [] { FormInstance<Form7>::get().addCursorPoint(); });
     Check1->installEventFilter(this);
     Check2->installEventFilter(this);
     connect(Check3, &CheckBox::Click, this, &Form3::Check3_Click);
+    connect(Check4, &CheckBox::Click, this, &Form3::Check4_Click);
     connect(lumobutton1, &lumobutton::Click, this, &Form3::lumobutton1_Click);
 }
 
@@ -102,7 +111,7 @@ void Form3::Form_Load()
     // one read between them; a file that is there but cannot be read is said once.
     const SettingsFileReadOnce readOnce;
     const FormData data = FormData::load(":/assets/forms/Form3.frm");
-    for (UserControl* control : std::initializer_list<UserControl*>{RKHotKey1, RKHotKey2, RKHotKey3, lumobutton1})
+    for (UserControl* control : std::initializer_list<UserControl*>{RKHotKey1, RKHotKey2, RKHotKey3, RKHotKey4, lumobutton1})
         control->loadProperties(data.bag(control->objectName()));
     if (const SettingsFile file = SettingsFile::open(); !file.readable())
         MsgBox(this, "无法读取热键设置：" + file.errorText() + "。", MsgCritical, "错误");
@@ -129,11 +138,13 @@ void Form3::Check2_MouseUp() { synchronise(RKHotKey2, Check2); }
 // finds nothing to change.
 void Form3::Check3_Click() { synchronise(RKHotKey3, Check3); }
 
+void Form3::Check4_Click() { synchronise(RKHotKey4, Check4); }
+
 void Form3::lumobutton1_Click()
 {
     // One read and one write for all the boxes, so the file never holds half a save.
     SettingsFile file = SettingsFile::open();
-    for (RKHotKey* hotKey : {RKHotKey1, RKHotKey2, RKHotKey3})
+    for (RKHotKey* hotKey : {RKHotKey1, RKHotKey2, RKHotKey3, RKHotKey4})
         hotKey->SaveSettings(file);
     if (!file.save()) {
         MsgBox(this, "无法保存热键设置：" + file.errorText() + "。原来的设置文件没有改动。", MsgCritical, "错误");

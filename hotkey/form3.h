@@ -1,6 +1,7 @@
 #pragma once
 // The hot-key dialog "热键设置": three capture boxes bound to start clicking, stop clicking
-// and unlock, and lock the cursor; a check box per row that grabs its hot key; a button
+// and unlock, lock the cursor, and record the cursor's point for the round of points; a
+// check box per row that grabs its hot key; a button
 // that saves the three and hides the dialog.
 
 #include "form.h"
@@ -24,11 +25,15 @@ public:
     Label* Label3;
     RKHotKey* RKHotKey3;
     CheckBox* Check3;
+    Label* Label4;
+    RKHotKey* RKHotKey4;  // 记录坐标: adds the cursor's point to the round of "高级设置"
+    CheckBox* Check4;
     lumobutton* lumobutton1;
 
     void Check1_MouseUp();
     void Check2_MouseUp();
     void Check3_Click();
+    void Check4_Click();
     void lumobutton1_Click();
 
 protected:

@@ -69,6 +69,7 @@ void Form6::createMenu()
 {
     menu = new QMenu("菜单", this);
     main = menu->addAction("返回主界面");
+    advanced = menu->addAction("高级设置");
     exit = menu->addAction("退出");
 }
 
@@ -78,6 +79,7 @@ void Form6::bindEvents()
     connect(Image2, &Image::Click, this, &Form6::StopClickingRequested);
     connect(Timer1, &Timer::fired, this, &Form6::Timer1_Timer);
     connect(main, &QAction::triggered, this, &Form6::main_Click);
+    connect(advanced, &QAction::triggered, this, &Form6::AdvancedSettingsRequested);
     connect(exit, &QAction::triggered, this, [] { App::EndAtOnce(0); });
     Label1->installEventFilter(this);
     Label2->installEventFilter(this);

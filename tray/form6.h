@@ -34,6 +34,7 @@ public:
     Timer* Timer1;
     QMenu* menu;  // "菜单", used only as a popup
     QAction* main;
+    QAction* advanced;  // "高级设置"
     QAction* exit;
 
     void Timer1_Timer();
@@ -48,6 +49,7 @@ signals:
     void StartClickingRequested();
     void StopClickingRequested();
     void MainWindowRequested();
+    void AdvancedSettingsRequested();
 
 protected:
     void Form_Load() override;

@@ -21,3 +21,7 @@ PictureEffectOnOver = 0
 PictureEffectOnDown = 0
 CaptionEffects = 0
 TooltipBackColor = 0
+
+[RKHotKey4]
+Font = font:"宋体",9,0,0,0,0,134
+INIFileName = "setting.ini"

@@ -17,38 +17,6 @@ namespace {
 const QString Service = "io.github.zorvikpelvano.ZorvikPelvano";
 const QString Path = "/io/github/zorvikpelvano/ZorvikPelvano";
 
-struct CliRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-// Runs the program with a command and waits for it to end.
-CliRun command(const QStringList& args)
-{
-    QProcess p;
-    p.start(programPath(), args);
-    CliRun run;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        run.err = "did not finish";
-        return run;
-    }
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.err = QString::fromUtf8(p.readAllStandardError());
-    return run;
-}
-
-// The number after "name: " in the status text.
-QString statusField(const QString& status, const QString& name)
-{
-    for (const QString& line : status.split('\n'))
-        if (line.startsWith(name + ": "))
-            return line.mid(name.size() + 2);
-    return {};
-}
-
 // Lets the test's own events through while it waits, so signals from the bus arrive.
 bool waitProcessingEvents(const std::function<bool()>& ready, int timeoutMs = 10000)
 {

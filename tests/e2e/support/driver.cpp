@@ -179,4 +179,29 @@ int ClickTarget::presses()
     return n;
 }
 
+CliRun command(const QStringList& args)
+{
+    QProcess p;
+    p.start(programPath(), args);
+    CliRun run;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        run.err = "did not finish";
+        return run;
+    }
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+QString statusField(const QString& status, const QString& name)
+{
+    for (const QString& line : status.split('\n'))
+        if (line.startsWith(name + ": "))
+            return line.mid(name.size() + 2);
+    return {};
+}
+
 }  // namespace e2e

@@ -82,6 +82,15 @@ private:
     bool ready_ = false;
 };
 
+// The program run once with a command line (--status, --start ...), to its end.
+struct CliRun {
+    int exitCode = -1;  // -1: it crashed or did not end within 30 s
+    QString out, err;
+};
+CliRun command(const QStringList& args);
+// The value after "name: " in the text --status prints; empty where there is no such line.
+QString statusField(const QString& status, const QString& name);
+
 QString programPath();      // build/zorvikpelvano
 QString clickTargetPath();  // build/clicktarget
 

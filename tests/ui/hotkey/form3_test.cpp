@@ -91,7 +91,10 @@ TEST_F(Form3Test, TheLinkShowsTheDialogWithEveryControlAtItsPlace)
         {dialog->Label3, {32, 136, 97, 17}, "坐标锁定热键设置"},
         {dialog->RKHotKey3, {32, 160, 89, 25}, "无"},
         {dialog->Check3, {136, 160, 81, 25}, "使其生效"},
-        {dialog->lumobutton1, {80, 192, 73, 33}, ""},
+        {dialog->Label4, {32, 192, 97, 17}, "记录坐标热键设置"},
+        {dialog->RKHotKey4, {32, 216, 89, 25}, "无"},
+        {dialog->Check4, {136, 216, 81, 25}, "使其生效"},
+        {dialog->lumobutton1, {80, 248, 73, 33}, ""},
     };
     for (const auto& [control, rect, text] : controls) {
         SCOPED_TRACE(control->objectName().toStdString());
@@ -133,7 +136,7 @@ TEST_F(Form3Test, OnlyWhereTheHotKeysMissSomeWindowsDoesTheDialogCarryTheNote)
     EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note's text is cut";
     EXPECT_EQ(dialog->width(), plain.width());
     EXPECT_GT(dialog->height(), plain.height());
-    EXPECT_EQ(dialog->lumobutton1->geometry(), QRect(80, 192, 73, 33));
+    EXPECT_EQ(dialog->lumobutton1->geometry(), QRect(80, 248, 73, 33));
 }
 
 TEST_F(Form3Test, MarkingARowGrabsItsHotKeyAndAPressRunsItsAction)

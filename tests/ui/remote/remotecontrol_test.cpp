@@ -142,3 +142,57 @@ TEST_F(RemoteControlTest, LocksToThePointItWritesIntoTheBoxes)
     EXPECT_FALSE(remote->Locked());
     EXPECT_TRUE(boxes.isEmpty());
 }
+
+// An interval the box cannot hold whole (it keeps 32,767 characters) passed the check once
+// and then failed the start button's own check, which opened a message box that the caller
+// never saw while it waited for a reply.
+TEST_F(RemoteControlTest, AnIntervalTooLongForTheBoxIsRefusedWithoutAMessageBox)
+{
+    form->mTextBox3->setText("10");
+    for (const QString& interval : {QString(32767, '0') + "1", QString(RemoteControl::MaxIntervalText, '0') + "1"}) {
+        SCOPED_TRACE(interval.size());
+        const auto refusal = remote->startClicking(interval);
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(refusal->kind, Refusal::OutOfRange);
+        EXPECT_EQ(refusal->text, "鼠标频率应该设置在1-5000范围内！");
+        EXPECT_FALSE(remote->Clicking());
+        EXPECT_EQ(form->mTextBox3->Text(), "10");
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_FALSE(remote->startClicking(QString(RemoteControl::MaxIntervalText - 1, '0') + "1"));
+}
+
+// A start with choices changes them for its run only: the stored ones come back when it
+// stops, and a refused start changes nothing.
+TEST_F(RemoteControlTest, ChoicesOfAStartLastForItsRun)
+{
+    ClickOptions stored;
+    stored.pressMs = 20;
+    stored.stopAfterSeconds = 60;
+    form->setClickOptions(stored);
+    StartOverrides overrides;
+    overrides.button = MouseButton::Right;
+    overrides.hold = true;
+    overrides.stopAfterClicks = 5;
+    overrides.jitterMs = 3;
+
+    overrides.jitterMs = 11;
+    EXPECT_EQ(remote->startClicking("10", overrides)->text, "随机间隔不能大于鼠标点击频率！");
+    EXPECT_EQ(form->clickOptions(), stored);
+    EXPECT_FALSE(remote->Clicking());
+
+    overrides.jitterMs = 3;
+    EXPECT_FALSE(remote->startClicking("10", overrides));
+    EXPECT_TRUE(remote->Clicking());
+    EXPECT_EQ(form->clickOptions(), overrides.appliedTo(stored));
+    EXPECT_EQ(remote->Button(), "right");
+    EXPECT_EQ(remote->Kind(), "hold");
+    EXPECT_EQ(remote->StopAfterClicks(), 5);
+    EXPECT_EQ(remote->StopAfterSeconds(), 60);
+    EXPECT_EQ(remote->Jitter(), 3);
+
+    form->StopClicking();
+    EXPECT_EQ(form->clickOptions(), stored);
+    EXPECT_EQ(remote->Button(), "left");
+    EXPECT_TRUE(boxes.isEmpty());
+}

@@ -11,7 +11,26 @@ struct Case {
     CommandLine::Action action;
     QString interval = {};
     int x = 0, y = 0;
+    StartOverrides overrides = {};
 };
+
+StartOverrides everyChoice()
+{
+    StartOverrides overrides;
+    overrides.button = MouseButton::Right;
+    overrides.hold = true;
+    overrides.stopAfterClicks = 10;
+    overrides.stopAfterSeconds = 0;
+    overrides.jitterMs = 3;
+    return overrides;
+}
+
+StartOverrides middleButton()
+{
+    StartOverrides overrides;
+    overrides.button = MouseButton::Middle;
+    return overrides;
+}
 
 void PrintTo(const Case& c, std::ostream* os)
 {
@@ -38,6 +57,7 @@ TEST_P(CommandLineTest, ReadsWhatIsAsked)
     EXPECT_EQ(line.interval, c.interval);
     EXPECT_EQ(line.x, c.x);
     EXPECT_EQ(line.y, c.y);
+    EXPECT_TRUE(line.overrides == c.overrides);
     EXPECT_EQ(line.action == CommandLine::Mistake, !line.mistake.isEmpty());
 }
 
@@ -68,5 +88,27 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--status", "--stop"}, CommandLine::Mistake},
         Case{{"--interval", "10"}, CommandLine::Mistake},
         Case{{"--start", "--interval"}, CommandLine::Mistake},
-        Case{{"--stop", "now"}, CommandLine::Mistake}, Case{{"file.txt"}, CommandLine::Mistake}),
+        Case{{"--stop", "now"}, CommandLine::Mistake}, Case{{"file.txt"}, CommandLine::Mistake},
+        // Screens left of or above the primary one have negative coordinates.
+        Case{{"--lock", "-5", "-5"}, CommandLine::Lock, {}, -5, -5},
+        Case{{"-lock", "-1920", "-12.5"}, CommandLine::Lock, {}, -1920, -12},
+        Case{{"-5", "--lock", "7"}, CommandLine::Lock, {}, -5, 7},
+        Case{{"--lock", "-5"}, CommandLine::Mistake}, Case{{"--lock", "-5", "-6", "-7"}, CommandLine::Mistake},
+        Case{{"--stop", "-5"}, CommandLine::Mistake}, Case{{"--start", "-5"}, CommandLine::Mistake},
+        // A negative interval is the running copy's to refuse, with the box's message.
+        Case{{"--start", "--interval", "-5"}, CommandLine::Start, "-5"},
+        Case{{"--start", "--interval=-3"}, CommandLine::Start, "-3"},
+        Case{{"--start", "--button", "right", "--hold", "--count", "10", "--seconds", "0", "--jitter", "3"},
+             CommandLine::Start, {}, 0, 0, everyChoice()},
+        Case{{"--interval", "20", "--button=MIDDLE", "--start"}, CommandLine::Start, "20", 0, 0, middleButton()},
+        Case{{"--start", "--button", "thumb"}, CommandLine::Mistake},
+        Case{{"--start", "--button"}, CommandLine::Mistake},
+        Case{{"--start", "--count", "-1"}, CommandLine::Mistake},
+        Case{{"--start", "--count", "1.5"}, CommandLine::Mistake},
+        Case{{"--start", "--count", "2147483648"}, CommandLine::Mistake},
+        Case{{"--start", "--seconds", "8640001"}, CommandLine::Mistake},
+        Case{{"--start", "--jitter", "5001"}, CommandLine::Mistake},
+        Case{{"--start", "--jitter", "ten"}, CommandLine::Mistake},
+        Case{{"--hold"}, CommandLine::Mistake}, Case{{"--button", "left"}, CommandLine::Mistake},
+        Case{{"--stop", "--count", "3"}, CommandLine::Mistake}),
     caseName);
