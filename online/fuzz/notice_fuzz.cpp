@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int MaxEntriesStepped = 40;
+constexpr int MaxEntriesStepped = 6;  // each costs a whole move; later ones add nothing new
 constexpr int MaxTicksPerMove = 200;  // a move takes 72 ticks
 
 QApplication* application = nullptr;
