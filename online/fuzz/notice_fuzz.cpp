@@ -57,6 +57,13 @@ void scrollOnce(UserControl1& label, const QString& text)
 
 }  // namespace
 
+// Fontconfig keeps what it learns about fallback fonts for each new character in caches that
+// live as long as the process; they are its own, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
