@@ -54,6 +54,10 @@ void abortFor(QNetworkReply& reply, AbortReason reason)
 // Puts the size and the whole-request deadline on a reply; the silence time-out is the request's own.
 void bound(QNetworkReply& reply, const Limits& limits)
 {
+    // Qt's HTTP thread reads on for as long as the socket has bytes unless the reply's buffer is
+    // bounded: a server sending faster than it reads would keep that thread (and every later
+    // request, and the abort below) waiting. With a bound it takes one buffer at a time.
+    reply.setReadBufferSize(limits.maxBytes + 1);
     auto* deadline = new QTimer(&reply);
     deadline->setSingleShot(true);
     QObject::connect(deadline, &QTimer::timeout, &reply, [&reply] { abortFor(reply, TooSlow); });
