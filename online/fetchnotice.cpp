@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int StatisticsTimeoutMs = 15000;
+// The statistics page is asked for its own sake: its body is dropped as it comes.
+constexpr MakerServer::Limits StatisticsLimits{256 * 1024, 15000, 15000, false};
 
 // Waits for the reply to finish or for waitMs to pass, letting events through.
 bool waitForReply(QNetworkReply& reply, int waitMs)
@@ -42,12 +43,13 @@ QString decodeNoticeText(const QByteArray& bytes)
 
 void FetchNotice(UserControl1& label, int waitMs)
 {
-    std::unique_ptr<QNetworkReply> reply(MakerServer::get(MakerServer::noticeUrl(), waitMs));
+    const MakerServer::Limits limits{NoticeMaxBytes, waitMs, waitMs, true};
+    std::unique_ptr<QNetworkReply> reply(MakerServer::get(MakerServer::noticeUrl(), limits));
     if (!reply)
         return;
     const bool finished = waitForReply(*reply, waitMs);
     if (!finished) {
-        reply->abort();  // a late answer is dropped
+        reply->abort();  // a late answer is dropped, and the connection closed
         return;
     }
     if (!MakerServer::succeeded(*reply))
@@ -58,7 +60,7 @@ void FetchNotice(UserControl1& label, int waitMs)
 
 void VisitStatisticsPage()
 {
-    QNetworkReply* reply = MakerServer::get(MakerServer::statisticsUrl(), StatisticsTimeoutMs);
+    QNetworkReply* reply = MakerServer::get(MakerServer::statisticsUrl(), StatisticsLimits);
     if (reply)
         QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }

@@ -9,13 +9,16 @@ class UserControl1;
 
 // Longest wait for the notice: start-up goes on after it, and a late answer is dropped.
 constexpr int NoticeWaitMs = 3000;
+// A notice is a few titles and links; a longer answer is no notice and is not read on.
+constexpr qint64 NoticeMaxBytes = 64 * 1024;
 
 // Fetches the notice text and writes it to the label's Caption. Waits for the answer at
 // most waitMs, letting events through meanwhile. A failed request (no server, refused,
-// time-out, HTTP error) writes nothing: the label keeps its stored caption.
+// time-out, HTTP error, longer than NoticeMaxBytes) writes nothing: the label keeps its
+// stored caption.
 void FetchNotice(UserControl1& label, int waitMs = NoticeWaitMs);
 
-// One GET of the statistics page; the answer is discarded and nothing waits for it.
+// One GET of the statistics page; the answer is dropped as it arrives and nothing waits for it.
 void VisitStatisticsPage();
 
 // The notice as text: UTF-8 when the bytes are valid UTF-8, otherwise GBK, the encoding

@@ -76,7 +76,9 @@ void Form4::lumobutton1_Click()
 // The form stays open with both texts; the answer arrives later and is told then.
 void Form4::sendFeedback(const QString& contact, const QString& text)
 {
-    QNetworkReply* reply = MakerServer::get(MakerServer::feedbackUrl(contact, text), FeedbackTimeoutMs);
+    // Only the status counts; the body is dropped as it comes.
+    const MakerServer::Limits limits{FeedbackMaxBytes, FeedbackTimeoutMs, FeedbackTimeoutMs, false};
+    QNetworkReply* reply = MakerServer::get(MakerServer::feedbackUrl(contact, text), limits);
     if (!reply) {
         tellNotDelivered(this, nullptr);
         return;

@@ -26,8 +26,9 @@ public:
 
     void lumobutton1_Click();
 
-    // Longest wait for the feedback script's answer.
+    // Longest wait for the feedback script's whole answer, and its longest answer.
     static constexpr int FeedbackTimeoutMs = 10000;
+    static constexpr qint64 FeedbackMaxBytes = 64 * 1024;
 
 private:
     void createControls();

@@ -4,6 +4,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
+#include <memory>
 
 namespace MakerServer {
 
@@ -31,6 +33,55 @@ bool neverResolves(const QUrl& url)
 {
     const QString host = url.host().toLower();
     return host == "invalid" || host.endsWith(".invalid");
+}
+
+enum AbortReason { NotAborted, TooLong, TooSlow };
+constexpr const char* AbortReasonProperty = "zpAbortReason";
+
+AbortReason abortReason(const QNetworkReply& reply)
+{
+    return AbortReason(reply.property(AbortReasonProperty).toInt());
+}
+
+void abortFor(QNetworkReply& reply, AbortReason reason)
+{
+    if (reply.isFinished())
+        return;
+    reply.setProperty(AbortReasonProperty, reason);
+    reply.abort();  // closes the connection: the server's next byte has nowhere to go
+}
+
+// Puts the size and the whole-request deadline on a reply; the silence time-out is the request's own.
+void bound(QNetworkReply& reply, const Limits& limits)
+{
+    // Qt's HTTP thread reads on for as long as the socket has bytes unless the reply's buffer is
+    // bounded: a server sending faster than it reads would keep that thread (and every later
+    // request, and the abort below) waiting. With a bound it takes one buffer at a time.
+    reply.setReadBufferSize(limits.maxBytes + 1);
+    auto* deadline = new QTimer(&reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, &reply, [&reply] { abortFor(reply, TooSlow); });
+    deadline->start(limits.deadlineMs);
+
+    // A declared length beyond the limit need not be read at all.
+    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &reply, [&reply, limits] {
+        const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limits.maxBytes)
+            abortFor(reply, TooLong);
+    });
+    auto received = std::make_shared<qint64>(0);
+    QObject::connect(&reply, &QNetworkReply::readyRead, &reply, [&reply, limits, received] {
+        if (!limits.keepBody) {
+            char sink[16384];
+            qint64 n;
+            while ((n = reply.read(sink, sizeof sink)) > 0)
+                *received += n;
+        } else {
+            *received = reply.bytesAvailable();
+        }
+        if (*received > limits.maxBytes)
+            abortFor(reply, TooLong);
+    });
 }
 
 }  // namespace
@@ -70,25 +121,35 @@ QUrl feedbackUrl(const QString& contact, const QString& text)
     return withPath("/feedback/index.asp", QString::fromLatin1(query));
 }
 
-QNetworkReply* get(const QUrl& url, int timeoutMs)
+QNetworkReply* get(const QUrl& url, const Limits& limits)
 {
     if (neverResolves(url))
         return nullptr;
     QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
-    return network().get(request);
+    request.setTransferTimeout(limits.silenceMs);
+    QNetworkReply* reply = network().get(request);
+    bound(*reply, limits);
+    return reply;
 }
 
 bool succeeded(const QNetworkReply& reply)
 {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return reply.error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    return reply.error() == QNetworkReply::NoError && status >= 200 && status < 300 && !abortReason(reply);
 }
 
 QString failureReason(const QNetworkReply* reply)
 {
     if (!reply)
         return "找不到服务器";
+    switch (abortReason(*reply)) {
+    case TooLong:
+        return "服务器的应答过长";
+    case TooSlow:
+        return "服务器没有应答";
+    case NotAborted:
+        break;
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300)
         return QString("服务器返回错误 %1").arg(status);

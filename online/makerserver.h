@@ -19,10 +19,19 @@ QUrl makerPageUrl();   // the maker's page
 // (UTF-8), so that "&", "=", "#" and spaces arrive as typed.
 QUrl feedbackUrl(const QString& contact, const QString& text);
 
-// Starts a GET that gives up after timeoutMs without an answer. Returns nullptr when the
-// request cannot even start: a host under ".invalid" never resolves, so none is asked.
-// The caller owns the reply.
-QNetworkReply* get(const QUrl& url, int timeoutMs);
+// What one request may cost: a server is outside input and may answer with an endless or a
+// trickled body, or with headers that never end.
+struct Limits {
+    qint64 maxBytes;  // a longer body aborts the request
+    int silenceMs;    // the longest wait for the next byte
+    int deadlineMs;   // the longest the whole request may take, however the bytes come
+    bool keepBody;    // false: the body is dropped as it arrives and never stored
+};
+
+// Starts a GET bound by limits. Returns nullptr when the request cannot even start: a host
+// under ".invalid" never resolves, so none is asked. The caller owns the reply; a request that
+// goes past a limit is aborted (and its socket closed) and finishes as failed.
+QNetworkReply* get(const QUrl& url, const Limits& limits);
 
 // True when the request finished with a 2xx answer.
 bool succeeded(const QNetworkReply& reply);

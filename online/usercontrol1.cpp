@@ -14,12 +14,26 @@ constexpr int StepMs = 10;
 constexpr int StepTwips = 10;
 constexpr int GoneAboveTwips = -300;  // a title above this has left the strip
 constexpr int EnterTwips = 400;       // the next title starts below the strip
+// The strip is under 300 pixels wide: no more of a title than this can ever be seen, and
+// laying out a longer one on each move would cost the clicking thread its time.
+constexpr int ShownTitleLength = 512;
 
 // Splits the way the notice format expects: an empty text has no parts at all, so
 // neither a title nor a link can be taken from an empty entry.
 QStringList splitFields(const QString& text, QChar separator)
 {
     return text.isEmpty() ? QStringList{} : text.split(separator);
+}
+
+// The start of a title, cut between characters (never inside a surrogate pair).
+QString shownPart(const QString& title)
+{
+    if (title.size() <= ShownTitleLength)
+        return title;
+    int length = ShownTitleLength;
+    if (title.at(length - 1).isHighSurrogate())
+        --length;
+    return title.left(length);
 }
 
 Label* storeLabel(const char* name, QWidget* parent, int left, int top)
@@ -43,14 +57,17 @@ UserControl1::UserControl1(QWidget* parent) : UserControl(parent)
     Label1->setFont(font);
     Label1->setForeColor(0x00000000);
     Label1->setCursor(handCursor());
+    // Opaque, so that a move copies its pixels instead of drawing the strip and the title again.
+    Label1->setAutoFillBackground(true);
+    QPalette strip = Label1->palette();
+    strip.setColor(QPalette::Window, surfaceBackColor());
+    Label1->setPalette(strip);
     setTitle("Label1");
     // Below the strip: they only keep text.
     Label2 = storeLabel("Label2", this, 3360, 720);
     Label3 = storeLabel("Label3", this, 360, 840);
     Timer1 = new Timer(this, RestMs, true);
     Timer2 = new Timer(this, StepMs, false);
-    connect(Timer1, &Timer::fired, this, &UserControl1::Timer1_Timer);
-    connect(Timer2, &Timer::fired, this, &UserControl1::Timer2_Timer);
     connect(Label1, &Label::Click, this, &UserControl1::LinkClick);
 }
 
@@ -61,7 +78,8 @@ QString UserControl1::Caption() const
 
 void UserControl1::setCaption(const QString& text)
 {
-    showEntry(splitFields(text, ';'), 0);
+    entries_ = splitFields(text, ';');  // once here, not on every movement tick
+    showEntry(0);
     Label2->setCaption(text);
     PropertyChanged("Caption");
 }
@@ -85,11 +103,10 @@ void UserControl1::Timer1_Timer()
 
 void UserControl1::Timer2_Timer()
 {
-    const QStringList entries = splitFields(Label2->Caption(), ';');
     if (label1Top_ < GoneAboveTwips) {
-        const int last = int(entries.size()) - 1;
+        const qsizetype last = entries_.size() - 1;
         Nums = (Nums < last && Nums < INT16_MAX) ? int16_t(Nums + 1) : int16_t(0);
-        showEntry(entries, Nums);
+        showEntry(Nums);
         setLabel1Top(EnterTwips);
         return;
     }
@@ -101,19 +118,20 @@ void UserControl1::Timer2_Timer()
 }
 
 // Takes the title and the link of one entry; a field the entry lacks leaves its label as it was.
-void UserControl1::showEntry(const QStringList& entries, int index)
+void UserControl1::showEntry(int index)
 {
-    if (index < 0 || index >= entries.size())
+    if (index < 0 || index >= entries_.size())
         return;
-    const QStringList fields = splitFields(entries[index], ',');
+    const QStringList fields = splitFields(entries_[index], ',');
     if (fields.size() > 0)
         setTitle(fields[0]);
     if (fields.size() > 1)
         Label3->setCaption(fields[1]);
 }
 
-void UserControl1::setTitle(const QString& title)
+void UserControl1::setTitle(const QString& fullTitle)
 {
+    const QString title = shownPart(fullTitle);
     Label1->setCaption(title);
     // Sized to its text; measured from the caption, which the label may show a frame later.
     const QFontMetrics metrics(Label1->font());
@@ -141,6 +159,33 @@ void UserControl1::UserControl_WriteProperties(PropertyBag& bag)
 void UserControl1::UserControl_Resize()
 {
     surface().fill(surfaceBackColor());
+}
+
+// Nobody sees the notice while its window is hidden or minimised (both reach the control
+// as hide events): its timers then have no handler and wake nobody, and the title stays as
+// it stands until the window is seen again.
+void UserControl1::UserControl_Show()
+{
+    followSight(true);
+}
+
+void UserControl1::UserControl_Hide()
+{
+    followSight(false);
+}
+
+void UserControl1::followSight(bool seen)
+{
+    if (seen == bool(pause_))
+        return;
+    if (seen) {
+        pause_ = connect(Timer1, &Timer::fired, this, &UserControl1::Timer1_Timer);
+        movement_ = connect(Timer2, &Timer::fired, this, &UserControl1::Timer2_Timer);
+    } else {
+        disconnect(pause_);
+        disconnect(movement_);
+        pause_ = movement_ = {};
+    }
 }
 
 void UserControl1::UserControl_Terminate()

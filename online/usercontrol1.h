@@ -3,10 +3,12 @@
 // A notice is entries separated by ";", each a title and a link separated by ",". A title
 // rests at the top for three seconds, rises out of the strip 10 twips every 10 ms, and the
 // next title rises from below into its place; after the last entry the first comes again.
-// A click raises LinkClick; href is the link of the title shown.
+// A click raises LinkClick; href is the link of the title shown. While its window is hidden
+// or minimised the notice stands still and costs nothing.
 
 #include "usercontrol.h"
 
+#include <QStringList>
 #include <cstdint>
 
 class Label;
@@ -17,7 +19,8 @@ class UserControl1 : public UserControl {
 public:
     explicit UserControl1(QWidget* parent = nullptr);
 
-    // The whole notice text; writing it shows the first title and takes its link.
+    // The whole notice text; writing it shows the first title and takes its link. Of a
+    // title only the start that the strip can show is shown.
     QString Caption() const;
     void setCaption(const QString& text);
     QString href() const;
@@ -45,12 +48,17 @@ protected:
     void UserControl_WriteProperties(PropertyBag& bag) override;
     void UserControl_Resize() override;
     void UserControl_Terminate() override;
+    void UserControl_Show() override;
+    void UserControl_Hide() override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void showEntry(const QStringList& entries, int index);
-    void setTitle(const QString& title);
+    void showEntry(int index);
+    void setTitle(const QString& fullTitle);
     void setLabel1Top(int twips);
+    void followSight(bool seen);
 
     int label1Top_ = 0;
+    QStringList entries_;  // the caption split at ";"
+    QMetaObject::Connection pause_, movement_;  // the timers' handlers, while the notice is seen
 };

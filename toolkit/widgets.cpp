@@ -10,6 +10,9 @@ QColor colorFromBgr(quint32 bgr)
 Label::Label(const QString& caption, QWidget* parent)
     : QLabel(caption, parent), caption_(caption), frameLimiter_(new QTimer(this))
 {
+    // Captions may come from outside (a notice, a file): shown as they read, never as markup.
+    // A label of our own markup asks for rich text itself.
+    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     frameLimiter_->setSingleShot(true);
     frameLimiter_->setInterval(33);

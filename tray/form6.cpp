@@ -77,7 +77,6 @@ void Form6::bindEvents()
 {
     connect(Image1, &Image::Click, this, &Form6::StartClickingRequested);
     connect(Image2, &Image::Click, this, &Form6::StopClickingRequested);
-    connect(Timer1, &Timer::fired, this, &Form6::Timer1_Timer);
     connect(main, &QAction::triggered, this, &Form6::main_Click);
     connect(advanced, &QAction::triggered, this, &Form6::AdvancedSettingsRequested);
     connect(exit, &QAction::triggered, this, [] { App::EndAtOnce(0); });
@@ -120,7 +119,29 @@ void Form6::Timer1_Timer()
 void Form6::showEvent(QShowEvent* event)
 {
     keepOutOfTaskbar(winId());  // no taskbar button, each time it is mapped again
+    watchMemory(true);
     Form::showEvent(event);
+}
+
+void Form6::hideEvent(QHideEvent* event)
+{
+    watchMemory(false);
+    Form::hideEvent(event);
+}
+
+// The bar is read only while the box can be seen: hidden, its timer has no handler and wakes
+// nobody; shown again, the bar is brought up to date at once.
+void Form6::watchMemory(bool seen)
+{
+    if (seen == bool(memoryTick_))
+        return;
+    if (seen) {
+        memoryTick_ = connect(Timer1, &Timer::fired, this, &Form6::Timer1_Timer);
+        Timer1_Timer();
+    } else {
+        disconnect(memoryTick_);
+        memoryTick_ = {};
+    }
 }
 
 void Form6::Form_Unload(bool&)

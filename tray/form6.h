@@ -55,6 +55,7 @@ protected:
     void Form_Load() override;
     void Form_Unload(bool& cancel) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,6 +65,8 @@ private:
     void bindEvents();
     void showScreenResolution();
     void main_Click();
+    void watchMemory(bool seen);
 
     std::unique_ptr<PhysicalMemory> memory_;
+    QMetaObject::Connection memoryTick_;  // the memory tick's handler, while the box is seen
 };

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QStringList>
 #include <QWidget>
 #include <cstdio>
 #include <ctime>
@@ -78,5 +79,25 @@ int main(int argc, char* argv[])
     std::printf("one movement tick:            %.1f us above idle (%.1f us of it without drawing)\n",
                 perTickUs(scroll), perTickUs(undrawn));
     std::printf("while scrolling (100 ticks/s): %.3f %% of a core\n", perTickUs(scroll) * 100 / 1e6 * 100);
+
+    // Notices no server should send, and what a movement tick costs with each shown.
+    label->Label1->show();
+    QStringList many;
+    for (int i = 0; many.size() < 1000000; ++i)
+        many << QString("公告%1,http://127.0.0.1/%1").arg(i);
+    const struct {
+        const char* name;
+        QString notice;
+    } large[] = {
+        {"1 MB notice, 64 entries", QStringList(64, QString(16 * 1024, QChar(0x516C)) + ",http://x/").join(';')},
+        {"30 MB of entries", many.join(';')},
+        {"one 512 K-character title", QString(512 * 1024, QChar(0x516C)) + ",http://x/"},
+    };
+    for (const auto& notice : large) {
+        label->setCaption(notice.notice);
+        const Run run = runFor(*label, seconds, true);
+        std::printf("%-28s %.1f us a movement tick above idle, %.3f %% of a core over rest and scroll\n",
+                    notice.name, perTickUs(run), 100 * run.cpu / run.wall);
+    }
     return 0;
 }

@@ -76,6 +76,14 @@ public:
         return requests_;
     }
     int count(const QString& path) { return int(requests().count("GET " + path)); }
+    // The paths whose endless answer the program cut off.
+    QStringList closed()
+    {
+        QStringList paths;
+        for (const QString& line : requests().filter(QRegularExpression("^CLOSED ")))
+            paths << line.section(' ', 1, 1);
+        return paths;
+    }
     bool waitForRequest(const QString& prefix, int timeoutMs = 10000)
     {
         return waitFor([&] { return !requests().filter(QRegularExpression("^GET " + QRegularExpression::escape(prefix))).isEmpty(); },
@@ -291,6 +299,84 @@ TEST_F(OnlineE2E, FeedbackTheServerRefusesIsReportedAsNotDelivered)
     EXPECT_TRUE(xdotool({"search", "--onlyvisible", "--name", "^谢谢$"}).isEmpty());
     EXPECT_TRUE(server.waitForRequest("/feedback/index.asp?name=me&pass=text"));
     pressKey("Return");
+}
+
+namespace {
+
+double rssMiB(qint64 pid)
+{
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+bool hasRed(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+// Whatever the server sends, the program stays up within its usual memory, its window
+// appears, it shows the notice's text as text, and it closes every connection that would
+// never end. The stored caption "Label2" stays when the notice is not one.
+TEST_F(OnlineE2E, HostileServerNeitherStopsNorFloodsTheProgram)
+{
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString picture = lockDir.filePath("red.png");
+    ASSERT_TRUE(red.save(picture));
+    struct Case {
+        const char* name;
+        QStringList args;
+        bool storedCaptionStays;
+    } cases[] = {
+        // First: a server that answers as it should, whose program's size is the usual one.
+        {"markup in the notice", {"--notice", "<img src=\"" + picture + "\">T,http://127.0.0.1/"}, false},
+        {"endless answers", {"--endless"}, true},
+        {"20 MB notice", {"--notice", "A,http://127.0.0.1/;", "--pad-notice", "20000000"}, true},
+        {"trickled headers", {"--trickle-headers"}, true},
+    };
+    double usualRss = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server server(c.args);
+        start(server);
+        ASSERT_NE(window, 0u) << "the main window never appeared";
+        const bool endless = c.args.contains("--endless") || c.args.contains("--trickle-headers");
+        if (endless) {
+            // The notice is cut off at start-up, the statistics page by its own limits.
+            EXPECT_TRUE(Server::waitFor([&] { return server.closed().contains("/software/mouse/info.txt"); }, 20000));
+            EXPECT_TRUE(Server::waitFor([&] { return server.closed().contains("/software/mouse/tj.html"); }, 30000));
+        } else {
+            ASSERT_TRUE(server.waitForRequest("/software/mouse/tj.html"));
+        }
+        EXPECT_EQ(program->process().state(), QProcess::Running);
+        // The first case is a server that answers as it should: the program's usual size.
+        const double rss = rssMiB(program->pid());
+        if (usualRss < 0)
+            usualRss = rss;
+        EXPECT_LT(rss, usualRss + 100) << "the answers were kept";
+        EXPECT_FALSE(hasRed(grabWindow(window, NoticeStrip))) << "the notice's markup was followed";
+        // The title rests for 3 s between moves: wait for it to stand in the strip.
+        const auto shownAsExpected = [&] {
+            const int right = noticeTextRight();
+            return c.storedCaptionStays ? right > 10 && right < 60 : right > 150;
+        };
+        EXPECT_TRUE(Server::waitFor(shownAsExpected, 10000))
+            << (c.storedCaptionStays ? "the stored caption is gone" : "the notice's tags are not shown as typed");
+        program.reset();
+    }
 }
 
 int main(int argc, char** argv)

@@ -178,8 +178,11 @@ TEST_F(Dialogs, FailureSaysWhy)
     const QByteArray refused = "http://127.0.0.1:" + QByteArray::number(closed.serverPort());
     closed.close();
     OneShotServer failing(httpResponse("500 Internal Server Error", "x"));
+    // A thank-you page without end is no answer: it is cut off, not kept.
+    StreamingServer endless({"HTTP/1.0 200 OK\r\n\r\n", QByteArray(64 * 1024, 'x')});
     const std::tuple<QByteArray, const char*> cases[] = {
         {failing.url(), "服务器返回错误 500"},
+        {endless.url(), "服务器的应答过长"},
         {refused, "服务器拒绝连接"},
         {"http://www.zorvikpelvano.invalid", "找不到服务器"},
     };

@@ -8,6 +8,7 @@
 #include "widgets.h"
 
 #include <QElapsedTimer>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -159,4 +160,109 @@ TEST(FetchNotice, WaitEndsAtTheTimeOutAndALateAnswerIsDropped)
     QTest::qWait(300);
     EXPECT_EQ(label.Caption(), "Label2");
     EXPECT_EQ(label.Label1->Caption(), "Label2");
+}
+
+namespace {
+
+const QByteArray OkHead = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+
+StreamingServer::Script endlessBody(int pauseMs = 0)
+{
+    return {OkHead, pauseMs ? QByteArray("x") : QByteArray(64 * 1024, 'x'), pauseMs};
+}
+
+StreamingServer::Script endlessHeaders(int pauseMs)
+{
+    return {"HTTP/1.0 200 OK\r\n", "X-A: b\r\n", pauseMs};
+}
+
+}  // namespace
+
+TEST(MakerServer, RequestEndsAtItsLimitsAndClosesTheConnection)
+{
+    struct Case {
+        const char* name;
+        StreamingServer::Script script;
+        MakerServer::Limits limits;
+        const char* reason;
+    } cases[] = {
+        {"endless body", endlessBody(), {64 * 1024, 5000, 30000, true}, "服务器的应答过长"},
+        {"endless body, dropped", endlessBody(), {256 * 1024, 5000, 30000, false}, "服务器的应答过长"},
+        {"declared too long",
+         {"HTTP/1.0 200 OK\r\nContent-Length: 20000000\r\n\r\n", QByteArray(1024, 'x'), 100},
+         {64 * 1024, 5000, 30000, true},
+         "服务器的应答过长"},
+        {"trickled body", endlessBody(50), {64 * 1024, 2000, 700, true}, "服务器没有应答"},
+        {"trickled headers", endlessHeaders(50), {64 * 1024, 2000, 700, true}, "服务器没有应答"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamingServer server(c.script);
+        ServerVariable variable(server.url());
+        std::unique_ptr<QNetworkReply> reply(MakerServer::get(MakerServer::noticeUrl(), c.limits));
+        ASSERT_TRUE(reply);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000)) << "the request never ended";
+        EXPECT_FALSE(MakerServer::succeeded(*reply));
+        EXPECT_EQ(MakerServer::failureReason(reply.get()).toStdString(), c.reason);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.connectionClosed(); }, 5000)) << "the server may go on sending";
+        EXPECT_LE(reply->bytesAvailable(), c.limits.keepBody ? 4 * c.limits.maxBytes : 0);
+    }
+}
+
+TEST(MakerServer, DroppedBodyIsNeverStored)
+{
+    OneShotServer server(httpResponse("200 OK", QByteArray(100 * 1024, 'x')));
+    ServerVariable variable(server.url());
+    std::unique_ptr<QNetworkReply> reply(MakerServer::get(MakerServer::statisticsUrl(), {256 * 1024, 5000, 5000, false}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+    EXPECT_TRUE(MakerServer::succeeded(*reply));
+    EXPECT_EQ(reply->bytesAvailable(), 0);
+}
+
+TEST(FetchNotice, AnswerLongerThanANoticeIsNotRead)
+{
+    const QByteArray tooLong = QByteArray("A,http://a.example/;") + QByteArray(NoticeMaxBytes, 'x');
+    OneShotServer complete(httpResponse("200 OK", tooLong));
+    StreamingServer endless(endlessBody());
+    for (const QByteArray& address : {complete.url(), endless.url()}) {
+        SCOPED_TRACE(address.toStdString());
+        ServerVariable variable(address);
+        StoredLabel label;
+        QElapsedTimer clock;
+        clock.start();
+        FetchNotice(label, 60000);
+        EXPECT_LT(clock.elapsed(), 30000) << "read on past the notice's size";
+        EXPECT_EQ(label.Caption(), "Label2");
+        EXPECT_EQ(label.Label1->Caption(), "Label2");
+        EXPECT_EQ(label.href(), "Label3");
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return endless.connectionClosed(); }, 5000));
+    // A notice just under the size is read whole.
+    const QByteArray longest = QByteArray("A,http://a.example/;") + QByteArray(NoticeMaxBytes - 20, 'x');
+    OneShotServer justFits(httpResponse("200 OK", longest));
+    ServerVariable variable(justFits.url());
+    StoredLabel label;
+    FetchNotice(label, 20000);
+    EXPECT_EQ(label.Caption().size(), NoticeMaxBytes);
+}
+
+TEST(FetchNotice, GivingUpClosesTheConnection)
+{
+    for (const StreamingServer::Script& script : {endlessHeaders(50), endlessBody(50)}) {
+        StreamingServer server(script);
+        ServerVariable variable(server.url());
+        StoredLabel label;
+        FetchNotice(label, 500);
+        EXPECT_EQ(label.Caption(), "Label2");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.connectionClosed(); }, 3000)) << "the server goes on sending";
+    }
+}
+
+TEST(StatisticsPage, BodyIsDroppedAndAnEndlessOneCutOff)
+{
+    StreamingServer endless(endlessBody());
+    ServerVariable variable(endless.url());
+    VisitStatisticsPage();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return endless.connectionClosed(); }, 10000)) << "the page is read for ever";
+    EXPECT_LT(endless.sent(), 64 * 1024 * 1024);
 }

@@ -6,6 +6,7 @@
 #include "widgets.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -201,4 +202,98 @@ TEST(NoticeLabel, PropertiesRoundTripAndDefaultsAreNotStored)
     ASSERT_EQ(changes.count(), 2);
     EXPECT_EQ(changes[0][0].toString(), "Href");
     EXPECT_EQ(changes[1][0].toString(), "Caption");
+}
+
+namespace {
+
+// A picture file of one colour, as a local file a notice might name.
+QString redPicture(const QTemporaryDir& dir)
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString path = dir.filePath("red.png");
+    picture.save(path);
+    return path;
+}
+
+bool hasRedPixels(QWidget* widget)
+{
+    const QImage shot = widget->grab().toImage();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+TEST(NoticeLabel, MarkupInTheNoticeIsShownAsTyped)
+{
+    QTemporaryDir dir;
+    const QString picture = redPicture(dir);
+    const QString titles[] = {
+        "<img src=\"" + picture + "\">T",
+        "<font color=red>红色的公告</font>",
+        "<b>粗</b><a href=\"file:///etc/passwd\">链接</a>",
+    };
+    for (const QString& title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        auto label = storedLabel();
+        label->show();
+        label->setCaption(title + ",http://x.example/");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return label->Label1->text() == title; }, 2000));
+        EXPECT_FALSE(hasRedPixels(label->Label1)) << "the markup was followed";
+        // Every character is drawn: the label is as wide as the text with its tags.
+        EXPECT_GE(label->Label1->sizeHint().width(), QFontMetrics(label->Label1->font()).horizontalAdvance(title));
+    }
+}
+
+TEST(NoticeLabel, HugeNoticeIsShownAsFarAsTheStripReaches)
+{
+    auto label = storedLabel();
+    // One title of half a million characters, then a second entry.
+    const QString title = QString(512 * 1024, QChar(0x516C));
+    label->setCaption(title + ",http://a.example/;B,http://b.example/");
+    EXPECT_TRUE(title.startsWith(label->Label1->Caption()));
+    EXPECT_GE(label->Label1->width(), label->width()) << "less than the strip shows";
+    EXPECT_LE(label->Label1->Caption().size(), 1024);
+    EXPECT_EQ(label->href(), "http://a.example/");
+    // A cut never splits a character made of two UTF-16 units.
+    const QString wide = QString::fromUcs4(U"\U0001F600").repeated(100 * 1024);
+    label->setCaption(wide);
+    EXPECT_FALSE(label->Label1->Caption().back().isHighSurrogate());
+    EXPECT_TRUE(wide.startsWith(label->Label1->Caption()));
+
+    // Forty thousand entries still follow each other; the index stops at the 16-bit largest.
+    QStringList entries;
+    for (int i = 0; i < 40000; ++i)
+        entries << QString("T%1,http://x.example/%1").arg(i);
+    label->setCaption(entries.join(';'));
+    ASSERT_TRUE(scrollToNextRest(*label));
+    EXPECT_EQ(shown(*label), (Shown{"T1", "http://x.example/1"}));
+    label->Nums = INT16_MAX - 1;
+    ASSERT_TRUE(scrollToNextRest(*label));
+    EXPECT_EQ(label->Label1->Caption(), "T32767");
+    ASSERT_TRUE(scrollToNextRest(*label));
+    EXPECT_EQ(label->Label1->Caption(), "T0");
+}
+
+TEST(NoticeLabel, StandsStillWhileItsWindowIsHidden)
+{
+    auto label = storedLabel();
+    label->setCaption("A,x;B,y");
+    label->Timer1->setInterval(20);  // a short rest, to see it move soon
+    label->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label->Label1Top() != 0; }, 5000)) << "it does not move while seen";
+    label->hide();
+    const int top = label->Label1Top();
+    const int16_t entry = label->Nums;
+    QTest::qWait(600);
+    EXPECT_EQ(label->Label1Top(), top);
+    EXPECT_EQ(label->Nums, entry);
+    label->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label->Label1Top() != top; }, 5000)) << "it does not go on when seen again";
 }

@@ -56,7 +56,17 @@ TEST(Form6, MemoryTickFollowsTheFileAndAMissingFileLeavesTheBar)
     box.Load();
     EXPECT_EQ(box.ProgressBar1->Value(), 0);
     std::ofstream(path) << "MemTotal: 8388608 kB\nMemAvailable: 2097152 kB\n";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box.ProgressBar1->Value() == 6144; }, 5000));  // on its own timer
+    // Hidden, nobody sees the bar and it is not read; shown, it is read at once and on its own timer.
+    QTest::qWait(300);
+    EXPECT_EQ(box.ProgressBar1->Value(), 0);
+    box.Show();
+    EXPECT_EQ(box.ProgressBar1->Value(), 6144);
+    std::ofstream(path) << "MemTotal: 8388608 kB\nMemAvailable: 4194304 kB\n";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.ProgressBar1->Value() == 4096; }, 5000));
+    box.Hide();
+    std::ofstream(path) << "MemTotal: 8388608 kB\nMemAvailable: 1048576 kB\n";
+    QTest::qWait(300);
+    EXPECT_EQ(box.ProgressBar1->Value(), 4096);
 
     Form6 blind(testing::TempDir() + "/no_such_meminfo");
     blind.Load();
