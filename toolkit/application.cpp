@@ -143,10 +143,19 @@ Instance PrevInstance(QString* why)
     return *answer;
 }
 
+namespace {
+std::function<int(int)> chooseEndAtOnceExitCode;
+}
+
+void setEndAtOnceExitCode(std::function<int(int)> choose)
+{
+    chooseEndAtOnceExitCode = std::move(choose);
+}
+
 void EndAtOnce(int exitCode)
 {
     std::fflush(nullptr);
-    std::_Exit(exitCode);
+    std::_Exit(chooseEndAtOnceExitCode ? chooseEndAtOnceExitCode(exitCode) : exitCode);
 }
 
 void DoEvents()

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace App {
 
 // The folder of the running executable, without a trailing separator.
@@ -20,6 +22,9 @@ Instance PrevInstance(QString* why = nullptr);
 
 // Ends the program now: no unload handler and no terminate step runs.
 [[noreturn]] void EndAtOnce(int exitCode = 0);
+// Lets a test process choose the exit code EndAtOnce ends with (given the program's), so that
+// a test whose checks failed before a window ended the process does not end with success.
+void setEndAtOnceExitCode(std::function<int(int exitCode)> choose);
 
 // Lets the events waiting in the queue run, then returns.
 void DoEvents();

@@ -27,7 +27,7 @@ int run(const QString& program, const QStringList& args)
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-int command(const QStringList& args)
+int runProgram(const QStringList& args)
 {
     return run(programPath(), args);
 }
@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(program->waitForMainWindow()) << "the main window did not appear on XWayland";
         ASSERT_TRUE(target.ready()) << "the native window did not come up";
     }
-    void TearDown() override { command({"--stop"}); }
+    void TearDown() override { runProgram({"--stop"}); }
 
     QTemporaryDir lockDir;
     std::unique_ptr<Program> program;
@@ -68,10 +68,10 @@ protected:
 TEST_F(SwayE2E, ClicksAtTenMillisecondsReachANativeWindowWhereTheCursorIs)
 {
     swayCursorTo(640, 400);
-    ASSERT_EQ(command({"--start", "--interval", "10"}), 0);
+    ASSERT_EQ(runProgram({"--start", "--interval", "10"}), 0);
     EXPECT_TRUE(waitUntil([this] { return target.count('P') >= 30; }, 20000))
         << target.count('P') << " presses reached the native window";
-    ASSERT_EQ(command({"--stop"}), 0);
+    ASSERT_EQ(runProgram({"--stop"}), 0);
 
     // Whatever was in flight when the stop came has arrived once a move after it has.
     swayCursorTo(650, 410);
@@ -91,11 +91,11 @@ TEST_F(SwayE2E, ClicksAtTenMillisecondsReachANativeWindowWhereTheCursorIs)
 // The right button, five clicks and then the run ends by itself, as the stop would end it.
 TEST_F(SwayE2E, TheRightButtonReachesANativeWindow)
 {
-    command({"--stop"});
+    runProgram({"--stop"});
     program.reset();
     startProgram("button=right;clicks=5");
     swayCursorTo(640, 400);
-    ASSERT_EQ(command({"--start", "--interval", "20"}), 0);
+    ASSERT_EQ(runProgram({"--start", "--interval", "20"}), 0);
     EXPECT_TRUE(waitUntil([this] { return target.count('P') >= 5 && target.count('R') >= 5; }, 20000))
         << target.count('P') << " presses reached the native window";
     swayCursorTo(650, 410);  // whatever was in flight has arrived once this move has
@@ -109,7 +109,7 @@ TEST_F(SwayE2E, TheRightButtonReachesANativeWindow)
 TEST_F(SwayE2E, TheLockBringsTheCursorBackToTheTypedPoint)
 {
     swayCursorTo(100, 100);
-    ASSERT_EQ(command({"--lock", "300", "200"}), 0);
+    ASSERT_EQ(runProgram({"--lock", "300", "200"}), 0);
     auto lastMoveIs = [this](int x, int y) {
         return waitUntil([&] {
             const auto& lines = target.lines();
@@ -126,7 +126,7 @@ TEST_F(SwayE2E, TheLockBringsTheCursorBackToTheTypedPoint)
             sawAway = sawAway || (line.kind == 'M' && line.x == 900 + away * 50);
         EXPECT_TRUE(sawAway) << "the test's own move did not reach the native window";
     }
-    ASSERT_EQ(command({"--stop"}), 0);
+    ASSERT_EQ(runProgram({"--stop"}), 0);
     target.clear();
     swayCursorTo(800, 500);
     EXPECT_TRUE(lastMoveIs(800, 500)) << "the cursor stayed held after the stop";

@@ -29,7 +29,7 @@ namespace {
 
 struct Recording : InputBackend {
     std::optional<ScreenPoint> cursor = ScreenPoint{512, 384};
-    void leftClick() override {}
+    void press(MouseButton, bool) override {}
     std::optional<ScreenPoint> knownCursorPos() override { return cursor; }
     void setCursorPos(ScreenPoint p) override { cursor = p; }
     ScreenPoint cursorPos() override { return cursor.value_or(ScreenPoint{}); }
