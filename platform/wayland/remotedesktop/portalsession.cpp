@@ -64,6 +64,7 @@ uint32_t firstStreamNode(const QVariant& streams)
         arg >> node >> properties;
         arg.endStructure();
     }
+    arg.endArray();  // frees the reader beginArray made
     return node;
 }
 

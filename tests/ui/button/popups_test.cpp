@@ -4,6 +4,7 @@
 #include "buttonfixture.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -238,11 +239,13 @@ TEST_F(ButtonToolTips, TheTipShowsAfterTheDelayWrappedAt240PixelsAndHidesOnPress
     b->setToolTip("一段很长的提示文字，它比二百四十个像素还要宽得多，所以会折成好几行显示出来。");
     QCursor::setPos(b->mapToGlobal(QPoint(30, 20)));
     moveMouse(b, {30, 20});
-    ButtonToolTip* tip = b->toolTipWindow();
-    ASSERT_TRUE(tip);
-    QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 20000);
+    ASSERT_TRUE(b->toolTipWindow());
+    // Each hot turn replaces the window (a slow run may see the button turn hot again), so the
+    // button is asked for its current one rather than an old one kept.
+    QTRY_VERIFY_WITH_TIMEOUT(b->toolTipWindow() && b->toolTipWindow()->isVisible(), 20000);
+    QPointer<ButtonToolTip> tip = b->toolTipWindow();
     EXPECT_LE(tip->width(), ButtonToolTip::MaxTipWidth + 2 * 4 + 2);
     EXPECT_GT(tip->height(), 2 * QFontMetrics(tip->font()).height());
     QTest::mousePress(b, Qt::LeftButton, {}, {30, 20});
-    EXPECT_FALSE(tip->isVisible());
+    EXPECT_TRUE(!tip || !tip->isVisible());
 }
