@@ -182,7 +182,6 @@ void Form1::Form_Load()
         break;
     }
     Timer1->stop();
-    takeTestClickOptions();
     Check1->setValue(1);
     FetchNotice(*UserControl11);
     VisitStatisticsPage();
@@ -352,13 +351,10 @@ void Form1::Check5_Click()
 
 void Form1::setClickOptions(const ClickOptions& options)
 {
-    if (options == clickOptions_)
-        return;
     clickOptions_ = options;
     const int doubleClicks = options.kind == ClickOptions::Kind::Double ? 1 : 0;
     if (Check5->Value() != doubleClicks)
         Check5->setValue(doubleClicks);  // its handler finds the kind already set
-    emit clickOptionsChanged();
 }
 
 void Form1::Timer2_Timer()

@@ -35,9 +35,12 @@ public:
     void StopClicking();
     int32_t ClickCount = 0;
     // What the next StartClicking does beyond the interval. Single and Double follow
-    // "双击模式" both ways; clickOptionsChanged() tells when they change.
+    // "双击模式" both ways; clickOptionsChanged() tells when the box changed the kind.
     void setClickOptions(const ClickOptions& options);
     const ClickOptions& clickOptions() const { return clickOptions_; }
+    // End-to-end tests choose the click options through the environment; they win over the
+    // stored ones, so the program takes them after those.
+    void takeTestClickOptions();
     // What StartClicking would refuse in this interval text; nothing when it starts.
     static std::optional<Refusal> checkInterval(const QString& text);
 
@@ -122,7 +125,6 @@ protected:
 
 private:
     void showCount();
-    void takeTestClickOptions();
     void countRun(std::int64_t clicks);
     void createControls();
     void loadStoredProperties();

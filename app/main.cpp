@@ -34,6 +34,7 @@ int main(int argc, char* argv[])
     quietToolkitPointerButtonNotices();
     installHotKeyDialog();
     installAdvancedDialog();  // the stored click options reach the main window here
+    FormInstance<Form1>::get().takeTestClickOptions();
     FormInstance<Form1>::get().Show();
     (new RemoteControl(FormInstance<Form1>::get()))->registerOnSessionBus();  // dies with the window
     return app.exec();

@@ -187,7 +187,8 @@ TEST_F(TrayE2E, FloatingBoxStartsAndStopsClickingAndItsMenuEndsTheProgram)
     QThread::msleep(500);
     pressKey("Down");
     pressKey("Down");
-    pressKey("Return");  // the second item, "退出"
+    pressKey("Down");
+    pressKey("Return");  // the third item, "退出", after "返回主界面" and "高级设置"
     ASSERT_TRUE(program->process().waitForFinished(10000)) << "退出 did not end the program";
     EXPECT_EQ(program->process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->process().exitCode(), 0);

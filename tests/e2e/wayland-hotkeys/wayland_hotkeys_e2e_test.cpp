@@ -26,7 +26,7 @@ struct Row {
     int mark[2];
 };
 constexpr Row Rows[] = {{{76, 52}, {144, 52}}, {{76, 116}, {144, 120}}, {{76, 172}, {144, 172}}};
-constexpr int SaveButton[] = {116, 208};
+constexpr int SaveButton[] = {116, 264};
 constexpr const char* DialogTitle = "热键设置";
 
 // Linux input key codes, as the portal's keyboard takes them.
