@@ -266,6 +266,13 @@ void RKHotKey::showCombination(const QString& text)
     txtHotKey->setCursorPosition(text.size());
 }
 
+// While keys go in, the caret stands at the end; at rest a combination wider than the box
+// shows its start ("Alt + Shift + Le…" rather than "…lt + Shift + Left").
+void RKHotKey::showFromStartAtRest()
+{
+    txtHotKey->setCursorPosition(txtHotKey->hasFocus() ? txtHotKey->text().size() : 0);
+}
+
 void RKHotKey::raiseMouseEvent(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
@@ -324,6 +331,7 @@ bool RKHotKey::eventFilter(QObject* watched, QEvent* event)
             txtHotKey->setText(NoCombination);
             modKeyCode_ = 0;
         }
+        txtHotKey->setCursorPosition(0);
         return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
@@ -369,6 +377,7 @@ void RKHotKey::UserControl_ReadProperties(const PropertyBag& bag)
     regKeyName_ = bag.ReadProperty("RegKeyName", "RKHotKey").toString();
     if (!ambient().userMode) {
         txtHotKey->setText(bag.ReadProperty("Text", NoCombination).toString());
+        showFromStartAtRest();
         return;
     }
     LoadSettings();
@@ -421,6 +430,7 @@ void RKHotKey::LoadSettings()
         modKeyCode = file.value(Section, name + "ModKeyCode", "0");
     }
     txtHotKey->setText(text);
+    showFromStartAtRest();
     keyCode_ = storedNumber(keyCode, 255);
     modKeyCode_ = storedNumber(modKeyCode, 15);
 }

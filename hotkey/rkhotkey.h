@@ -86,6 +86,7 @@ private:
     void txtHotKey_KeyUp(int keyCode, int shift);
     void raiseMouseEvent(QEvent* event);
     void showCombination(const QString& text);
+    void showFromStartAtRest();
     void applyColors();
     void LoadSettings();
     std::array<std::pair<QString, QString>, 3> storedValues() const;

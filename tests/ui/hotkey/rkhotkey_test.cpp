@@ -398,3 +398,22 @@ TEST_F(RKHotKeyTest, PropertiesRoundTripThroughTheBag)
     EXPECT_EQ(copy->txtHotKey->palette().color(QPalette::Base), QColor(0, 0, 255));
     delete copy;
 }
+
+// A combination wider than the box shows its start while the box is at rest: after the
+// capture ends elsewhere and after it loads from the settings file.
+TEST_F(RKHotKeyTest, ALongCombinationShowsItsStartAtRest)
+{
+    capture(Qt::Key_Left, Alt | Shift);
+    ASSERT_EQ(box->Text(), "Alt + Shift + Left");
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(box->txtHotKey, &focusOut);
+    box->txtHotKey->grab();  // lays the text out as it is drawn
+    EXPECT_LT(box->txtHotKey->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 8) << "the box shows the end of the text";
+
+    box->SaveSettings();
+    RKHotKey* loaded = makeBox("RKHotKey1");
+    ASSERT_EQ(loaded->Text(), "Alt + Shift + Left");
+    loaded->txtHotKey->grab();
+    EXPECT_LT(loaded->txtHotKey->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 8) << "a loaded box shows the end of the text";
+    delete loaded;
+}
