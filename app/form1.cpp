@@ -139,7 +139,7 @@ void Form1::bindEvents()
     connect(lumobutton1, &lumobutton::Click, this, &Form1::StartClicking);
     connect(lumobutton2, &lumobutton::Click, this, &Form1::StopClicking);
     connect(Timer1, &ClickTimer::fired, this, &Form1::Timer1_Fired);
-    connect(Timer1, &ClickTimer::finished, this, &Form1::StopClicking);
+    connect(Timer1, &ClickTimer::finished, this, &Form1::Timer1_Finished);
     connect(Check5, &CheckBox::Click, this, &Form1::Check5_Click);
     connect(Timer2, &Timer::fired, this, &Form1::Timer2_Timer);
     connect(Check1, &CheckBox::Click, this, &Form1::Check1_Click);
@@ -273,9 +273,23 @@ void Form1::StartClicking()
     if (input)
         input->renew();  // a session the desktop closed is asked for again
     countBeforeRun_ = ClickCount;
+    if (trayToolTip_) {  // the last run's end is old news
+        OnSystray1->setToolTipText(*trayToolTip_);
+        trayToolTip_.reset();
+    }
     Timer1->setDoubleClicks(Check5->Value() == 1);
     Timer1->start(interval, clickOptions_, std::random_device{}(), input);
     lumobutton1->setEnabled(false);
+}
+
+// A run that reached its limit stops as the stop button does; the tray icon's tooltip says
+// so until the next start, for a user whose window waits in the tray.
+void Form1::Timer1_Finished()
+{
+    StopClicking();
+    if (!trayToolTip_)
+        trayToolTip_ = OnSystray1->ToolTipText();
+    OnSystray1->setToolTipText(*trayToolTip_ + " - 已达到停止条件，" + Label9->Caption());
 }
 
 std::optional<Refusal> Form1::checkInterval(const QString& text)

@@ -94,6 +94,7 @@ public:
     void Timer1_Timer();
     // The click timer's news: the run has made clicks so far.
     void Timer1_Fired(qint64 clicks);
+    void Timer1_Finished();
     void Check5_Click();
     void Timer2_Timer();
     void inputLost(const QString& why);
@@ -144,4 +145,5 @@ private:
     Form6* boundBox_ = nullptr;                 // the floating box whose events reach us
     ClickOptions clickOptions_;
     int32_t countBeforeRun_ = 0;  // ClickCount when the running run started
+    std::optional<QString> trayToolTip_;  // the icon's own tooltip while it tells of a limit
 };

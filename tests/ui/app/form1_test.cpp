@@ -560,10 +560,14 @@ TEST_F(Form1Test, ARunThatReachesItsLimitStopsAsTheStopButtonDoes)
     EXPECT_EQ(form->ClickCount, 107);
     EXPECT_EQ(form->Label9->Caption(), "已点击的次数:107");
     EXPECT_EQ(form->floatingBox().Label3->Caption(), "已点击的次数:107");
+    EXPECT_EQ(form->OnSystray1->ToolTipText(), "Pelvano - 已达到停止条件，已点击的次数:107");
     QTest::qWait(20);
     EXPECT_EQ(std::count(input->presses.begin(), input->presses.end(), "down 2"), 7);
     EXPECT_EQ(std::count(input->presses.begin(), input->presses.end(), "up 2"), 7);
     EXPECT_EQ(input->clicks, 0);
+    start("1");  // the next run starts with the icon's own tooltip
+    EXPECT_EQ(form->OnSystray1->ToolTipText(), "Pelvano");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Timer1->Enabled(); }, 5000));
 }
 
 TEST_F(Form1Test, WhileARoundRunsTheLockLeavesTheCursorToIt)
