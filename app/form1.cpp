@@ -25,11 +25,13 @@
 #include "weblink.h"
 #include "widgets.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QWindow>
 #include <utility>
 
@@ -181,6 +183,15 @@ void Form1::Form_Load()
     case App::Instance::OnlyCopy:
         break;
     }
+    // Ending at once (the floating box's "退出") skips every handler; a held button still goes up.
+    App::beforeEndingAtOnce([form = QPointer<Form1>(this)] {
+        if (!form)
+            return;
+        form->Timer1->stop();
+        // Presses handed to this thread (desktops whose input only this thread may use) go
+        // out now: no event loop runs after an end at once.
+        QCoreApplication::sendPostedEvents(form->Timer1, QEvent::MetaCall);
+    });
     Timer1->stop();
     Check1->setValue(1);
     FetchNotice(*UserControl11);

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -145,6 +147,12 @@ Instance PrevInstance(QString* why)
 
 namespace {
 std::function<int(int)> chooseEndAtOnceExitCode;
+std::vector<std::function<void()>> workBeforeEndingAtOnce;
+}
+
+void beforeEndingAtOnce(std::function<void()> work)
+{
+    workBeforeEndingAtOnce.push_back(std::move(work));
 }
 
 void setEndAtOnceExitCode(std::function<int(int)> choose)
@@ -152,8 +160,17 @@ void setEndAtOnceExitCode(std::function<int(int)> choose)
     chooseEndAtOnceExitCode = std::move(choose);
 }
 
+void doWorkBeforeEndingAtOnce()
+{
+    // Taken out first, so that work which itself ends at once cannot run twice.
+    const std::vector<std::function<void()>> work = std::exchange(workBeforeEndingAtOnce, {});
+    for (const auto& step : work)
+        step();
+}
+
 void EndAtOnce(int exitCode)
 {
+    doWorkBeforeEndingAtOnce();
     std::fflush(nullptr);
     std::_Exit(chooseEndAtOnceExitCode ? chooseEndAtOnceExitCode(exitCode) : exitCode);
 }

@@ -22,6 +22,11 @@ Instance PrevInstance(QString* why = nullptr);
 
 // Ends the program now: no unload handler and no terminate step runs.
 [[noreturn]] void EndAtOnce(int exitCode = 0);
+// Work that must be done even when the program ends at once: what the desktop must get back,
+// such as a mouse button held down. Runs on the ending thread, in the order added.
+void beforeEndingAtOnce(std::function<void()> work);
+// Does that work now, each piece once; EndAtOnce does it first.
+void doWorkBeforeEndingAtOnce();
 // Lets a test process choose the exit code EndAtOnce ends with (given the program's), so that
 // a test whose checks failed before a window ended the process does not end with success.
 void setEndAtOnceExitCode(std::function<int(int exitCode)> choose);

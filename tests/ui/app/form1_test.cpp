@@ -1,5 +1,6 @@
 // The main window's engine and position display, driven in-process with a recording
 // input backend in place of the desktop.
+#include "application.h"
 #include "checkbox.h"
 #include "form6.h"
 #include "onsystray.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -568,6 +570,21 @@ TEST_F(Form1Test, ARunThatReachesItsLimitStopsAsTheStopButtonDoes)
     start("1");  // the next run starts with the icon's own tooltip
     EXPECT_EQ(form->OnSystray1->ToolTipText(), "Pelvano");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Timer1->Enabled(); }, 5000));
+}
+
+// The floating box's "退出" ends the program at once, skipping every handler; a held button
+// still goes up in the work done before such an end.
+TEST_F(Form1Test, AHeldButtonGoesUpWhenTheProgramEndsAtOnce)
+{
+    ClickOptions options;
+    options.kind = ClickOptions::Kind::Hold;
+    options.button = MouseButton::Right;
+    form->setClickOptions(options);
+    start("10");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !input->presses.empty(); }, 5000));
+    App::doWorkBeforeEndingAtOnce();
+    EXPECT_EQ(input->presses, (std::vector<QString>{"down 1", "up 1"}));
+    EXPECT_FALSE(form->Timer1->Enabled());
 }
 
 TEST_F(Form1Test, WhileARoundRunsTheLockLeavesTheCursorToIt)

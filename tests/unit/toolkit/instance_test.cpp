@@ -1,12 +1,15 @@
 // The one-copy-per-user lock with real files and real processes: each copy is a probe
 // process that asks as the program does and holds its lock while it runs. As root the
 // probes run as another user (nobody), so that folder permissions bind them.
+#include "application.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fcntl.h>
 #include <ostream>
 #include <string>
@@ -161,3 +164,20 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"NothingWritable", true, 0500, 0500, false, false, "unknown", "unknown"},
         LockCase{"ReadOnlyRuntimeAndTheCacheFolderMadeByAnotherUser", true, 0500, 0700, false, true, "unknown", "unknown"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Ending at once still does the work registered for it first, in order and once: work that
+// itself ends at once does not start it over.
+TEST(EndAtOnce, DoesTheWorkRegisteredForItFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            App::beforeEndingAtOnce([] { std::fprintf(stderr, "first\n"); });
+            App::beforeEndingAtOnce([] {
+                std::fprintf(stderr, "second\n");
+                App::EndAtOnce(4);
+            });
+            App::EndAtOnce(3);
+        },
+        testing::ExitedWithCode(4), "first\nsecond\n");
+}
