@@ -37,6 +37,10 @@ public:
         const bool utf8 = bytes.isValidUtf8();
         if (wasGbk)
             *wasGbk = !utf8;
+        // fromUtf8 drops a byte-order mark that starts its input; inside the file such a
+        // mark is part of the line, as the file's other readers take it.
+        if (utf8 && bytes.startsWith(utf8Bom))
+            return QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(utf8Bom.size()));
         if (utf8)
             return QString::fromUtf8(bytes);
         gbk_.resetState();

@@ -209,3 +209,17 @@ TEST(ProfileDocument, SetsManyValuesInOnePassAndGivesThemBackExactly)
         EXPECT_FALSE(refused.setValue(section, key, "v")) << section << " / " << key;
     EXPECT_EQ(refused.bytes(), before);
 }
+
+// A byte-order mark inside the file (not at its start) is part of its line: a key that
+// begins with one keeps it when its line is rewritten without the indent it had.
+TEST(ProfileDocument, AByteOrderMarkInsideTheFileStaysPartOfItsKey)
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    Profile::Document doc = Profile::Document::parse(bom + "[s]\n  " + bom + " key = \"\n");
+    const QString key = QChar(0xFEFF) + QString(" key");
+    ASSERT_EQ(doc.keys("s"), QStringList({key}));
+    ASSERT_TRUE(doc.setValue("s", key, "无"));
+    const Profile::Document again = Profile::Document::parse(doc.bytes());
+    EXPECT_EQ(again.keys("s"), QStringList({key}));
+    EXPECT_EQ(again.value("s", key), "无");
+}
