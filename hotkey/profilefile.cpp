@@ -37,17 +37,18 @@ public:
         const bool utf8 = bytes.isValidUtf8();
         if (wasGbk)
             *wasGbk = !utf8;
-        // fromUtf8 drops a byte-order mark that starts its input; inside the file such a
-        // mark is part of the line, as the file's other readers take it.
-        if (utf8 && bytes.startsWith(utf8Bom))
-            return QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(utf8Bom.size()));
-        if (utf8)
-            return QString::fromUtf8(bytes);
+        if (utf8) {
+            utf8_.resetState();
+            return utf8_(bytes);
+        }
         gbk_.resetState();
         return gbk_(bytes);
     }
 
 private:
+    // A byte-order mark inside the file is part of its line, as the file's other readers take
+    // it (fromUtf8 would drop one that starts a line); the file's own mark is taken off before.
+    QStringDecoder utf8_{QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom};
     QStringDecoder gbk_{windowsCodePage};
 };
 

@@ -215,11 +215,13 @@ TEST(ProfileDocument, SetsManyValuesInOnePassAndGivesThemBackExactly)
 TEST(ProfileDocument, AByteOrderMarkInsideTheFileStaysPartOfItsKey)
 {
     const QByteArray bom("\xEF\xBB\xBF");
-    Profile::Document doc = Profile::Document::parse(bom + "[s]\n  " + bom + " key = \"\n");
-    const QString key = QChar(0xFEFF) + QString(" key");
-    ASSERT_EQ(doc.keys("s"), QStringList({key}));
-    ASSERT_TRUE(doc.setValue("s", key, "无"));
+    Profile::Document doc = Profile::Document::parse(bom + "[s]\n  " + bom + " one = \"\n " + bom + bom + "two=2\n");
+    const QStringList keys = {QChar(0xFEFF) + QString(" one"), QString(2, QChar(0xFEFF)) + "two"};
+    ASSERT_EQ(doc.keys("s"), keys);
+    for (const QString& key : keys)
+        ASSERT_TRUE(doc.setValue("s", key, "无"));
     const Profile::Document again = Profile::Document::parse(doc.bytes());
-    EXPECT_EQ(again.keys("s"), QStringList({key}));
-    EXPECT_EQ(again.value("s", key), "无");
+    EXPECT_EQ(again.keys("s"), keys);
+    for (const QString& key : keys)
+        EXPECT_EQ(again.value("s", key), "无");
 }
