@@ -22,7 +22,7 @@ std::vector<uint8_t> ReadBytes(const std::string& path);
 
 // side x side random indices below `colours` under a 256-colour global table (entry i is i,
 // 255 - i, 7i), coded by an LZW encoder that, once the table holds 4096 codes, goes on writing
-// 12-bit codes without a clear code ("deferred clear"), as the GIF specification allows.
+// 12-bit codes without a clear code ("deferred clear"), which GIF encoders may do.
 struct DeferredClearGif {
     std::vector<uint8_t> pixels;  // the indices coded, rows from the top
     std::vector<uint8_t> bytes;   // the GIF stream
