@@ -1,5 +1,6 @@
 #include "mtextbox.h"
 
+#include "caretrest.h"
 #include "eventargs.h"
 
 #include <QCoreApplication>
@@ -89,6 +90,7 @@ mTextBox::mTextBox(QWidget* parent) : UserControl(parent)
     txtMain->setGeometry(6, 3, std::max(0, width() - 12), 15);
     txtMain->setMouseTracking(true);
     txtMain->installEventFilter(this);
+    caretRest_ = new CaretRest(txtMain);  // after this control's filter, so it sees every key first
     setFocusProxy(txtMain);
     connect(txtMain, &QLineEdit::textChanged, this, [this] { emit Change(); });
 

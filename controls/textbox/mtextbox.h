@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <memory>
 
+class CaretRest;
 class QProxyStyle;
 
 class mTextBox : public UserControl {
@@ -35,6 +36,8 @@ public:
     bool isMouseOver() const { return mouseOver_; }
     // The inner text box, for focus chains and tests.
     TextBox* textBox() const { return txtMain; }
+    // Stops the caret's blinking this long after the last key or click in the box.
+    CaretRest& caretRest() const { return *caretRest_; }
 
     static const QColor BackColour;        // RGB(228, 244, 255)
     static const QColor HoverRingColour;   // RGB(133, 228, 255)
@@ -77,6 +80,7 @@ private:
 
     TextBox* txtMain;
     Timer* timMouse;
+    CaretRest* caretRest_;
     QImage imgBorder_Top;
     QImage imgBorder_Left;
     QImage imgBorder_C;

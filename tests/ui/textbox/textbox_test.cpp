@@ -1,10 +1,13 @@
 // The bordered text box drawn offscreen: frame pixels, hover ring, fixed height, events
 // and their order, focus selection, password character, stored properties.
+#include "caretrest.h"
 #include "fonts.h"
 #include "mtextbox.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QLineEdit>
+#include <QStyleHints>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -428,3 +431,58 @@ TEST(TextBoxFit, FourDigitNumbersShowWholeAtRest)
     }
 }
 
+
+namespace {
+
+// Counts the paints of a widget: a blinking caret repaints its box at every blink.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int during(int ms)
+    {
+        paints = 0;
+        QTest::qWait(ms);
+        return paints;
+    }
+};
+
+}  // namespace
+
+TEST_F(TextBoxTest, TheCaretRestsShownAfterAQuietSpellAndBlinksAgainAtTheNextKey)
+{
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    ASSERT_GE(flashTime, 400);  // the platform's blink: one phase is half of it
+    box->caretRest().setRestAfter(3 * flashTime);
+    box->setText("12");
+    QLineEdit other(&window);
+    other.setGeometry(150, 30, 50, 20);
+    other.show();
+    QApplication::setActiveWindow(&window);
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->textBox()->hasFocus(); }, 1000));
+    QTest::keyClick(box->textBox(), Qt::Key_End);  // no selection: the caret alone shows
+    const QImage caretShown = box->textBox()->grab().toImage();
+
+    PaintCount count;
+    box->textBox()->installEventFilter(&count);
+    EXPECT_GE(count.during(2 * flashTime), 3) << "blinks while the user types";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->caretRest().isResting(); }, 4 * flashTime));
+    QTest::qWait(100);  // its last repaint, with the caret shown
+    EXPECT_EQ(count.during(2 * flashTime), 0) << "a resting caret wakes nobody";
+    EXPECT_EQ(box->textBox()->grab().toImage(), caretShown) << "and stays shown";
+
+    QTest::keyClick(box->textBox(), Qt::Key_Home);
+    EXPECT_FALSE(box->caretRest().isResting());
+    EXPECT_GE(count.during(2 * flashTime), 3) << "a key sets it blinking again";
+
+    // Left at rest, the focus going elsewhere gives the next box the user's blink.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->caretRest().isResting(); }, 4 * flashTime));
+    other.setFocus();
+    EXPECT_EQ(hints->cursorFlashTime(), flashTime);
+    box->textBox()->removeEventFilter(&count);
+}
