@@ -32,7 +32,8 @@ Image* pictureControl(QWidget* parent, const QString& picture, const QString& ti
 
 }  // namespace
 
-Form6::Form6(const std::string& meminfoPath) : memory_(std::make_unique<PhysicalMemory>(meminfoPath))
+Form6::Form6(const std::string& meminfoPath)
+    : meminfoPath_(meminfoPath), memory_(std::make_unique<PhysicalMemory>(meminfoPath))
 {
     setObjectName("Form6");
     // A tool window: small title bar with only a close button, no taskbar button, on top.
@@ -44,8 +45,8 @@ Form6::Form6(const std::string& meminfoPath) : memory_(std::make_unique<Physical
     setPlaceTwips(7830, 645);
     createControls();
     createMenu();
+    // The memory tick's period; the reading itself runs on a thread of its own (watchMemory).
     Timer1 = new Timer(this, 100, true);
-    Timer1->setSharesWakeups(true);  // wakes with the main window's position tick
     bindEvents();
 }
 
@@ -111,10 +112,13 @@ void Form6::showScreenResolution()
 // The memory in use. A bar whose value has not moved is not drawn again.
 void Form6::Timer1_Timer()
 {
-    const auto status = memory_->read();
-    if (!status)
-        return;
-    const int used = memoryUnits(status->totalPhys - status->availPhys);
+    if (const auto status = memory_->read())
+        showMemory(*status);
+}
+
+void Form6::showMemory(const MemoryStatus& status)
+{
+    const int used = memoryUnits(status.totalPhys - status.availPhys);
     if (used != ProgressBar1->Value())
         ProgressBar1->setValue(used);
 }
@@ -127,19 +131,21 @@ void Form6::showEvent(QShowEvent* event)
     Form::showEvent(event);
 }
 
-// The bar is read only while the box can be seen: hidden, minimised or covered, its timer has
-// no handler and wakes nobody; seen again, the bar is brought up to date at once.
+// The bar is read only while the box can be seen: hidden, minimised or covered, nothing reads
+// it; seen again, it is brought up to date at once. Each tick reads on the watch's own thread
+// and wakes this one only for a figure the bar does not show yet: the interface thread's
+// round of events costs far more than the reading.
 void Form6::watchMemory(bool seen)
 {
-    if (seen == bool(memoryTick_))
+    const bool ticking = seen && Timer1->Enabled() && Timer1->Interval() > 0;
+    if (ticking == bool(memoryTick_))
         return;
-    if (seen) {
-        memoryTick_ = connect(Timer1, &Timer::fired, this, &Form6::Timer1_Timer);
-        Timer1_Timer();
-    } else {
-        disconnect(memoryTick_);
-        memoryTick_ = {};
-    }
+    memoryTick_.reset();
+    if (!ticking)
+        return;
+    Timer1_Timer();
+    memoryTick_ = std::make_unique<MemoryWatch>(meminfoPath_, std::chrono::milliseconds(Timer1->Interval()), this,
+                                                [this](const MemoryStatus& status) { showMemory(status); });
 }
 
 void Form6::Form_Unload(bool&)

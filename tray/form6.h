@@ -66,7 +66,10 @@ private:
     void main_Click();
     void watchMemory(bool seen);
 
+    void showMemory(const MemoryStatus& status);
+
+    std::string meminfoPath_;
     std::unique_ptr<PhysicalMemory> memory_;
     unsigned long long coverageWatched_ = 0;  // the native window whose coverage we hear
-    QMetaObject::Connection memoryTick_;  // the memory tick's handler, while the box is seen
+    std::unique_ptr<MemoryWatch> memoryTick_;  // reads at Timer1's period, while the box is seen
 };

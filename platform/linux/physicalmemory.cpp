@@ -1,9 +1,13 @@
 #include "memory.h"
 
+#include <QMetaObject>
+#include <QObject>
 #include <algorithm>
 #include <charconv>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -61,4 +65,48 @@ std::optional<MemoryStatus> PhysicalMemory::read()
     if (got <= 0)
         return std::nullopt;
     return parseMeminfo(std::string_view(buffer, size_t(got)));
+}
+
+MemoryWatch::MemoryWatch(std::string path, std::chrono::milliseconds period, QObject* receiver, Reading reading)
+    : receiver_(receiver), reading_(std::move(reading))
+{
+    thread_ = std::thread(&MemoryWatch::run, this, std::move(path), std::max(period, std::chrono::milliseconds(1)));
+}
+
+MemoryWatch::~MemoryWatch()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_one();
+    thread_.join();
+}
+
+void MemoryWatch::run(std::string path, std::chrono::milliseconds period)
+{
+    pthread_setname_np(pthread_self(), "memory");
+    PhysicalMemory memory(std::move(path));
+    auto due = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (const auto status = memory.read(); status && shows(*status)) {
+            // Queued to the receiver's thread; a receiver gone by then takes nothing.
+            QMetaObject::invokeMethod(receiver_, [reading = reading_, s = *status] { reading(s); },
+                                      Qt::QueuedConnection);
+        }
+        const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+        due = std::chrono::steady_clock::time_point((sinceEpoch / period + 1) * period);
+        stopped_.wait_until(lock, due, [this] { return stopping_; });
+    }
+}
+
+// The bar counts whole MiB: a reading that leaves both figures as they are shows nothing new.
+bool MemoryWatch::shows(const MemoryStatus& status)
+{
+    const auto mib = [](const MemoryStatus& s) { return std::pair(s.totalPhys >> 20, (s.totalPhys - s.availPhys) >> 20); };
+    if (handedOver_ && mib(*handedOver_) == mib(status))
+        return false;
+    handedOver_ = status;
+    return true;
 }

@@ -5,9 +5,12 @@
 #include "timer.h"
 #include "widgets.h"
 
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -87,6 +90,48 @@ TEST(Form6, MemoryTickFollowsTheFileAndAMissingFileLeavesTheBar)
     blind.Timer1_Timer();
     EXPECT_EQ(blind.ProgressBar1->Max(), 100);  // the stored defaults stay
     EXPECT_EQ(blind.ProgressBar1->Value(), 50);
+}
+
+namespace {
+
+// The interface thread's wake-ups while it has nothing else to do: each blocking wait it
+// comes out of.
+int wakeupsDuring(int ms)
+{
+    int wakeups = 0;
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    const auto counting = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { ++wakeups; });
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(counting);
+    return wakeups - 1;  // the wait's own end
+}
+
+}  // namespace
+
+TEST(Form6, AMemoryTickThatShowsNothingNewWakesNobodyAndAChangeShowsWithinTicks)
+{
+    const std::string path = fakeMeminfo(8 * 1024 * 1024, 6 * 1024 * 1024);
+    Form6 box(path);
+    box.Load();
+    box.Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.isSeen(); }, 5000));
+    QTest::qWait(300);  // the first reading handed over
+    ASSERT_EQ(box.ProgressBar1->Value(), 2048);
+    // Ten ticks of the same figure.
+    EXPECT_LE(wakeupsDuring(1000), 2);
+    // Less than a MiB more in use shows nothing new either; a whole MiB does, at the next ticks.
+    std::ofstream(path) << "MemTotal: 8388608 kB\nMemAvailable: " << 6 * 1024 * 1024 - 1000 << " kB\n";
+    EXPECT_LE(wakeupsDuring(1000), 2);
+    EXPECT_EQ(box.ProgressBar1->Value(), 2048);
+    std::ofstream(path) << "MemTotal: 8388608 kB\nMemAvailable: " << 6 * 1024 * 1024 - 1024 << " kB\n";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.ProgressBar1->Value() == 2049; }, 1000));
+    // Hidden, the reading stops with its thread.
+    box.Hide();
+    std::ofstream(path) << "MemTotal: 8388608 kB\nMemAvailable: 2097152 kB\n";
+    QTest::qWait(300);
+    EXPECT_EQ(box.ProgressBar1->Value(), 2049);
 }
 
 TEST(Form6, WindowTextsAndStoredBar)
