@@ -12,6 +12,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QEvent>
+#include <algorithm>
 #include <cstdio>
 
 QString remote::errorName(Refusal::Kind kind)
@@ -35,9 +36,9 @@ RemoteControl::RemoteControl(Form1& form)
     countThrottle_.setInterval(100);
     // A coarse timer may end up to 5 % early, which would let eleven counts through in a second.
     countThrottle_.setTimerType(Qt::PreciseTimer);
-    connect(&countThrottle_, &QTimer::timeout, this, &RemoteControl::sendCountIfChanged);
+    connect(&countThrottle_, &QTimer::timeout, this, &RemoteControl::offerCount);
     // Connected after the window's own tick handler, so the count has risen by now.
-    connect(form.Timer1, &ClickTimer::fired, this, &RemoteControl::onTick);
+    connect(form.Timer1, &ClickTimer::fired, this, &RemoteControl::offerCount);
     // The start button comes back when a run stops, however it stops.
     form.lumobutton1->installEventFilter(this);
 }
@@ -141,11 +142,13 @@ void RemoteControl::applyForThisRun(const StartOverrides& overrides)
 
 bool RemoteControl::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::EnabledChange && watched == form_.lumobutton1 && form_.lumobutton1->isEnabled()
-        && beforeOverrides_) {
-        ClickOptions restored = *beforeOverrides_;
-        beforeOverrides_.reset();
-        form_.setClickOptions(restored);
+    if (event->type() == QEvent::EnabledChange && watched == form_.lumobutton1 && form_.lumobutton1->isEnabled()) {
+        offerCount();  // the run's last count: no news follows it
+        if (beforeOverrides_) {
+            ClickOptions restored = *beforeOverrides_;
+            beforeOverrides_.reset();
+            form_.setClickOptions(restored);
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -182,17 +185,37 @@ void RemoteControl::replyRefusal(const std::optional<Refusal>& refusal)
         sendErrorReply(remote::errorName(refusal->kind), refusal->text);
 }
 
-void RemoteControl::onTick()
+namespace {
+
+constexpr qint64 HoldNs = 100'000'000;
+// While the clicks go on, count news comes at least every 100 ms (a period, or the news's own
+// 33 ms), so the next news after a hold comes within this of its end.
+constexpr int NewsWithinMs = 150;
+
+}  // namespace
+
+qint64 RemoteControl::holdLeftNs() const
 {
-    if (!countThrottle_.isActive())
-        sendCountIfChanged();
+    return sinceSent_.isValid() ? std::max<qint64>(0, HoldNs - sinceSent_.nsecsElapsed()) : 0;
 }
 
-void RemoteControl::sendCountIfChanged()
+void RemoteControl::offerCount()
 {
-    if (form_.ClickCount == sentCount_)
+    if (form_.ClickCount == sentCount_) {
+        countThrottle_.stop();
         return;
+    }
+    const qint64 left = holdLeftNs();
+    if (left == 0)
+        return sendCount();
+    const int leftMs = int((left + 999'999) / 1'000'000);
+    countThrottle_.start(leftMs + (form_.Timer1->Enabled() ? NewsWithinMs : 0));
+}
+
+void RemoteControl::sendCount()
+{
+    countThrottle_.stop();
     sentCount_ = form_.ClickCount;
     emit ClickCountChanged(sentCount_);
-    countThrottle_.start();
+    sinceSent_.start();  // from the signal's end: no listener sees two closer than the hold
 }

@@ -8,6 +8,7 @@
 #include "startoverrides.h"
 
 #include <QDBusContext>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -83,11 +84,15 @@ private:
     std::optional<Refusal> putIntervalInBox(const QString& interval);
     void applyForThisRun(const StartOverrides& overrides);
     void replyRefusal(const std::optional<Refusal>& refusal);
-    void onTick();
-    void sendCountIfChanged();
+    void offerCount();
+    void sendCount();
+    qint64 holdLeftNs() const;
 
     Form1& form_;
-    // Holds back count signals to ten a second; the last count goes out when it runs down.
+    // Count signals come at most ten a second: each holds the next back for 100 ms. A count
+    // held back while the clicks go on rides on the next count news after the hold, so the
+    // hold's end wakes nobody; the timer stands behind that, and sends the last count of a run.
+    QElapsedTimer sinceSent_;
     QTimer countThrottle_;
     int sentCount_ = -1;
     // The choices a start with overrides replaced; they come back when the run stops.

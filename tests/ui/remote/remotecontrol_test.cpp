@@ -1,6 +1,7 @@
 // The remote control's operations on an in-process main window: the same checks as the
 // window's own start, refusals as results instead of message boxes, and the count signal
 // held to ten a second. The bus itself is exercised end to end.
+#include "clicktimer.h"
 #include "desktop.h"
 #include "form1.h"
 #include "lumobutton.h"
@@ -10,8 +11,12 @@
 #include "remotecontrol.h"
 #include "timer.h"
 
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,6 +133,39 @@ TEST_F(RemoteControlTest, CountSignalIsHeldToTenASecondAndEndsOnTheLastCount)
     // Nothing more to tell: no further signal.
     QTest::qWait(300);
     EXPECT_EQ(counts.size(), 2);
+}
+
+TEST_F(RemoteControlTest, WhileClickingACountHeldBackRidesOnTheNextNewsAndWakesNobodyElse)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::pair<qint64, int>> counts;  // when, which
+    QObject::connect(remote, &RemoteControl::ClickCountChanged, [&](int count) { counts.emplace_back(clock.nsecsElapsed(), count); });
+    int news = 0;
+    QObject::connect(form->Timer1, &ClickTimer::fired, [&] { ++news; });
+    int wakeups = 0;
+    const auto counting = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                           [&] { ++wakeups; });
+    // A period that brings each news about when the last signal's hold ends.
+    for (const char* interval : {"100", "60"}) {
+        SCOPED_TRACE(interval);
+        counts.clear();
+        ASSERT_FALSE(remote->startClicking(interval));
+        QTest::qWait(200);
+        news = wakeups = 0;
+        QEventLoop loop;
+        QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_LE(wakeups, news + 3) << news << " count news";
+        form->StopClicking();
+        const int last = form->ClickCount;
+        QTRY_VERIFY_WITH_TIMEOUT(!counts.empty() && counts.back().second == last, 1000);
+        for (size_t i = 1; i < counts.size(); ++i)
+            EXPECT_GE(counts[i].first - counts[i - 1].first, 100'000'000) << "more than ten a second";
+        EXPECT_GE(counts.size(), 5u);
+        QTest::qWait(150);  // the next run's first count is not held back by this one's last
+    }
+    QObject::disconnect(counting);
 }
 
 TEST_F(RemoteControlTest, LocksToThePointItWritesIntoTheBoxes)
