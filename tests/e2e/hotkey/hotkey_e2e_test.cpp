@@ -424,7 +424,8 @@ TEST_F(HotKeyE2E, TheLockHotKeyHoldsTheCursorUntilTheStopHotKey)
 
 // A press travels from Qt's X event reader through the interface thread: where the machine
 // grants it, the reader runs in real time and the interface thread at a lower nice value,
-// and the threads the program starts later run at the ordinary priority.
+// and the threads the program starts later run at the ordinary priority; the hot keys' own
+// thread runs in real time.
 TEST_F(HotKeyE2E, TheHotKeysPathIsRaisedWhereGrantedAndNothingElse)
 {
     const bool granted = realtimeGranted();
@@ -453,6 +454,20 @@ TEST_F(HotKeyE2E, TheHotKeysPathIsRaisedWhereGrantedAndNothingElse)
         }
     }
     EXPECT_TRUE(sawReader && sawInterface) << "the toolkit's X event reader was not found by its name";
+
+    // The hot keys' own thread, which reads their presses and starts a run itself, comes with
+    // the dialog's grabs and is raised as the clicking thread is.
+    openDialog();
+    capture(0, "ctrl+F5");
+    ASSERT_TRUE(markUntilHeld(0, "F5", "4"));
+    const auto hotKeysPolicy = [this] {
+        for (const ThreadScheduling& t : threadsOf(program->pid()))
+            if (t.name == "hotkeys")
+                return t.policy;
+        return -1;
+    };
+    EXPECT_TRUE(waitUntil([&] { return hotKeysPolicy() == (granted ? SCHED_FIFO : SCHED_OTHER); }))
+        << "the hot keys' thread runs at policy " << hotKeysPolicy();
 }
 
 // Puts a layout on the private display, as a user's desktop switches it; us again at the end.
