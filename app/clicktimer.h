@@ -43,6 +43,8 @@ public:
     void setInterval(int ms);
     // Ends the run and returns once the thread has let go of a button it held down.
     void stop();
+    // Makes the thread now, for starts and locks that must not wait for it (a hot key's).
+    void prepare() { ensureThread(); }
     // Read at every tick, so a change takes effect at the next one.
     void setDoubleClicks(bool on) { doubleClicks_.store(on, std::memory_order_relaxed); }
 

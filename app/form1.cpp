@@ -337,6 +337,13 @@ void Form1::planAtOnce()
     lockPlanned_ = lock;
 }
 
+// The clicking thread is made ahead: its first run then costs a press no thread's start.
+void Form1::prepareForPressesAtOnce()
+{
+    std::lock_guard lock(atOnceMutex_);
+    Timer1->prepare();
+}
+
 // The count of the run before is final by now: every stop takes the mutex after counting.
 bool Form1::startClickingAtOnce()
 {
@@ -363,12 +370,11 @@ void Form1::startedAtOnce()
 
 bool Form1::lockAtOnce()
 {
+    // A lock already on takes the usual way, which keeps its period.
     std::lock_guard lock(atOnceMutex_);
-    if (!lockPlanned_)
+    if (!lockPlanned_ || Timer3->Enabled())
         return false;
-    // A lock already on keeps its period, as LockToPoint's.
-    if (!Timer3->Enabled())
-        Timer3->setEnabled(true);
+    Timer3->setEnabled(true);
     return true;
 }
 

@@ -55,6 +55,7 @@ public:
     // that the press needs nothing else first (no message to show, no run under way, a
     // desktop that clicks from any thread); true when done. This thread then finishes the
     // press with startedAtOnce() or lockedAtOnce(), in place of StartClicking or LockToPoint.
+    void prepareForPressesAtOnce();
     bool startClickingAtOnce();
     void startedAtOnce();
     bool lockAtOnce();

@@ -100,6 +100,7 @@ void Form3::bindEvents()
     // they are pressed, where the main window found beforehand that nothing stands in their
     // way; the main window, which unloads this dialog first, outlives these grabs.
     if (Form1* main = FormInstance<Form1>::ifLoaded()) {
+        main->prepareForPressesAtOnce();
         RKHotKey1->setAtOnce([main] { return main->startClickingAtOnce(); });
         RKHotKey3->setAtOnce([main] { return main->lockAtOnce(); });
     }

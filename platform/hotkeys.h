@@ -27,6 +27,8 @@ public:
     // For a press whose work cannot wait for the interface thread: a backend that reads the
     // presses on a thread of its own runs atOnce there at each press of the grab, first; when
     // it says it did the press's work, done runs on the interface thread in place of pressed.
+    // A press never overtakes another: while one is on its way to the interface thread, the
+    // next takes the usual way too.
     // Once release(id) returns, atOnce is not running and never runs again. Backends that
     // read presses on the interface thread ignore it and tell pressed as before.
     virtual void actAtOnce(int id, AtOnce atOnce, Pressed done) { (void)id, (void)atOnce, (void)done; }

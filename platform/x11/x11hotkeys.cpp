@@ -58,6 +58,7 @@ struct X11HotKeys::State {
     int keymapListener = 0;
     std::mutex mutex;  // guards grabs: the reader looks presses up, the interface thread changes them
     std::map<int, Grab> grabs;
+    int toldLater = 0;  // guarded: presses on their way to the interface thread, which none overtakes
     int nextId = 1;
     QObject calls;  // what runs later on the interface thread ends with the backend
     std::thread reader;
@@ -212,7 +213,11 @@ void X11HotKeys::State::pressed(const xcb_key_press_event_t& press)
     for (const auto& [id, grab] : grabs) {
         if (std::find(grab.held.begin(), grab.held.end(), key) == grab.held.end())
             continue;
-        const bool doneAtOnce = grab.atOnce && grab.atOnce();
+        // Work at once would overtake a press still on its way (a stop before this start): the
+        // press then takes the usual way behind it.
+        const bool doneAtOnce = toldLater == 0 && grab.atOnce && grab.atOnce();
+        if (!doneAtOnce)
+            ++toldLater;
         QMetaObject::invokeMethod(&calls, [this, id = id, doneAtOnce] { tell(id, doneAtOnce); }, Qt::QueuedConnection);
         return;
     }
@@ -223,6 +228,8 @@ void X11HotKeys::State::tell(int id, bool doneAtOnce)
     HotKeyBackend::Pressed told;
     {
         std::lock_guard lock(mutex);
+        if (!doneAtOnce)
+            --toldLater;
         const auto it = grabs.find(id);
         if (it == grabs.end())
             return;

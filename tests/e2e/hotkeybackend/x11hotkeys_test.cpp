@@ -290,6 +290,31 @@ TEST(X11HotKeys, WorkAtOnceRunsOffTheInterfaceThreadWhileItIsBusyAndDoneOrThePre
     EXPECT_FALSE(onInterfaceThread);
 }
 
+// A press whose work could be done at once does not overtake one still on its way to the busy
+// interface thread (a stop before a start): it follows it there, and the next one, with nothing
+// on its way, is done at once again.
+TEST(X11HotKeys, NoPressOvertakesOneOnItsWayToTheInterfaceThread)
+{
+    auto hotKeys = X11HotKeys::create();
+    std::vector<std::string> told;
+    const int stop = hotKeys->grab(VkF5, ModCtrl, [&] { told.push_back("stop"); });
+    const int start = hotKeys->grab(VkQ, ModCtrl, [&] { told.push_back("start"); });
+    ASSERT_NE(stop, 0);
+    ASSERT_NE(start, 0);
+    std::atomic<int> atOnce{0};
+    hotKeys->actAtOnce(start, [&] { return ++atOnce > 0; }, [&] { told.push_back("started at once"); });
+    OtherClient keyboard;
+    keyboard.press({XK_Control_L, XK_F5});
+    keyboard.press({XK_Control_L, XK_q});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // busy: no event loop
+    EXPECT_EQ(atOnce, 0);
+    EXPECT_TRUE(processUntil([&] { return told.size() == 2; }));
+    keyboard.press({XK_Control_L, XK_q});
+    EXPECT_TRUE(processUntil([&] { return told.size() == 3; }));
+    EXPECT_EQ(told, (std::vector<std::string>{"stop", "start", "started at once"}));
+    EXPECT_EQ(atOnce, 1);
+}
+
 // A release waits for work under way and nothing of the grab runs after it.
 TEST(X11HotKeys, NothingOfAGrabRunsAfterItsRelease)
 {

@@ -976,6 +976,7 @@ TEST_F(Form1Test, AHotKeyLocksAtOnceOnlyWithAPointTyped)
     typePoint("100", "200");
     EXPECT_TRUE(fromAnotherThread([&] { return form->lockAtOnce(); }));
     EXPECT_TRUE(form->Timer3->Enabled());
+    EXPECT_FALSE(fromAnotherThread([&] { return form->lockAtOnce(); }));  // locked: the usual way
     EXPECT_EQ(tray.balloonCount(), 0);
     form->lockedAtOnce(form, "PelvanoV3.0");
     ASSERT_EQ(tray.shownCount(), 1);
