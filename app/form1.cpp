@@ -344,7 +344,7 @@ void Form1::prepareForPressesAtOnce()
     Timer1->prepare();
 }
 
-// The count of the run before is final by now: every stop takes the mutex after counting.
+// The count of the run before is final by now: every stop counts it holding the mutex.
 bool Form1::startClickingAtOnce()
 {
     std::lock_guard lock(atOnceMutex_);
