@@ -234,6 +234,39 @@ TEST_F(HotKeyE2E, StartAndStopHotKeysWorkFromAnotherProgramWhateverTheLocks)
     pressKey("Caps_Lock");
 }
 
+// Start and stop pressed in quick turns, faster than the window can follow: the program ends as
+// the last key says, stopped after a stop, clicking after a start, however the presses were split
+// between the hot keys' own thread and the interface thread.
+TEST_F(HotKeyE2E, QuickTurnsOfStartAndStopEndAsTheLastKeySays)
+{
+    program->typeInto(IntervalBox[0], IntervalBox[1], "10");
+    openDialog();
+    capture(0, "ctrl+F5");
+    capture(1, "ctrl+F6");
+    ASSERT_TRUE(markUntilHeld(0, "F5", "4"));
+    ASSERT_TRUE(markUntilHeld(1, "F6", "4"));
+    ClickTarget target(0, 0, 300, 260);
+    ASSERT_TRUE(target.ready());
+    focusAnotherProgram();
+    movePointer(150, 130);
+    for (const bool endWithStart : {false, true, false}) {
+        SCOPED_TRACE(endWithStart ? "the last key starts" : "the last key stops");
+        QStringList keys{"key", "--delay", "3"};
+        for (int i = 0; i < 15; ++i)
+            keys << "ctrl+F5" << "ctrl+F6";
+        if (endWithStart)
+            keys << "ctrl+F5";
+        xdotool(keys);
+        QThread::msleep(500);  // the window has heard every press
+        target.clear();
+        QThread::msleep(500);
+        if (endWithStart)
+            EXPECT_GE(target.presses(), 10);
+        else
+            EXPECT_EQ(target.presses(), 0);
+    }
+}
+
 // The hot keys drive the main window's engine however it is shown: hidden in the tray or
 // given way to the floating box.
 TEST_F(HotKeyE2E, HotKeysWorkWhileTheMainWindowIsInTheTrayOrReplacedByTheFloatingBox)
