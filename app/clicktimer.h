@@ -6,7 +6,9 @@
 // count reaches the interface thread through an atomic counter; fired() tells it, as often as
 // each tick up to about thirty times a second, so that a fast run does not keep the interface
 // busy repainting. The cursor lock runs on the same thread, so that it holds the point on
-// time whatever the interface thread is doing.
+// time whatever the interface thread is doing. Its owner calls start, stop, setInterval,
+// lockCursor and unlockCursor from one thread at a time, not always the interface thread (a
+// hot key's own thread may start a run or a lock): the state they share with readers is atomic.
 
 #include "clickoptions.h"
 #include "clickrun.h"
@@ -41,6 +43,8 @@ public:
     void setInterval(int ms);
     // Ends the run and returns once the thread has let go of a button it held down.
     void stop();
+    // Makes the thread now, for starts and locks that must not wait for it (a hot key's).
+    void prepare() { ensureThread(); }
     // Read at every tick, so a change takes effect at the next one.
     void setDoubleClicks(bool on) { doubleClicks_.store(on, std::memory_order_relaxed); }
 
@@ -79,8 +83,8 @@ private:
     void holdCursor(std::unique_lock<std::mutex>& lock);
     void relayLockMove(ScreenPoint point, std::uint64_t generation);
 
-    bool enabled_ = false;
-    int interval_ = 0;
+    std::atomic<bool> enabled_{false};
+    std::atomic<int> interval_{0};
 
     std::thread thread_;
     std::mutex mutex_;  // guards the hand-over below; the ticks themselves take no lock
@@ -91,7 +95,7 @@ private:
     bool quit_ = false;
     int newInterval_ = 0;  // 0: none
     bool running_ = false;  // a run was handed over and has not ended
-    std::uint64_t generation_ = 0;  // of the newest run; news of older ones is dropped
+    std::atomic<std::uint64_t> generation_{0};  // of the newest run; news of older ones is dropped
     int pendingInterval_ = 0;  // the thread's: a new interval met during a press
     bool roundRunning_ = false;  // the thread's: the run moves the cursor itself
 
@@ -105,7 +109,7 @@ private:
         bool moving = false;  // the thread is making a move with the mutex let go
     };
     CursorLock lock_;  // guarded by mutex_
-    bool locked_ = false;  // the interface thread's view of lock_.on
+    std::atomic<bool> locked_{false};  // the owner's view of lock_.on
 
     std::atomic<bool> doubleClicks_{false};
     std::atomic<std::int64_t> clicks_{0};

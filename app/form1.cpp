@@ -176,6 +176,9 @@ void Form1::bindEvents()
         if (showHotKeyDialog)
             showHotKeyDialog();
     });
+    for (mTextBox* box : {mTextBox1, mTextBox2, mTextBox3})
+        connect(box, &mTextBox::Change, this, &Form1::planAtOnce);
+    planAtOnce();
 }
 
 void Form1::Form_Load()
@@ -257,7 +260,12 @@ void Form1::tellInputLimitationOnce()
 
 void Form1::Form_Unload(bool&)
 {
-    Timer1->stop();  // a held button goes up before the program ends
+    {
+        std::lock_guard lock(atOnceMutex_);
+        startPlan_.reset();  // no hot key starts anything from now on
+        lockPlanned_ = false;
+        Timer1->stop();  // a held button goes up before the program ends
+    }
     if (Form2* about = FormInstance<Form2>::ifLoaded())
         about->Unload();
     if (unloadHotKeyDialog)
@@ -290,21 +298,89 @@ void Form1::StartClicking()
         return;
     }
     const int interval = *textToInt32(text);  // 1 to 5000 always converts
-    if (Timer1->Enabled()) {
-        Timer1->setInterval(interval);  // the run goes on: its count, its hold, its limits
-        return;
+    {
+        std::lock_guard lock(atOnceMutex_);
+        if (Timer1->Enabled()) {
+            Timer1->setInterval(interval);  // the run goes on: its count, its hold, its limits
+            return;
+        }
+        InputBackend* input = desktopInput();
+        if (input)
+            input->renew();  // a session the desktop closed is asked for again
+        countBeforeRun_ = ClickCount;
+        Timer1->setDoubleClicks(Check5->Value() == 1);
+        Timer1->start(interval, clickOptions_, std::random_device{}(), input);
     }
-    InputBackend* input = desktopInput();
-    if (input)
-        input->renew();  // a session the desktop closed is asked for again
-    countBeforeRun_ = ClickCount;
+    showRunStarted();
+}
+
+void Form1::showRunStarted()
+{
     if (trayToolTip_) {  // the last run's end is old news
         OnSystray1->setToolTipText(*trayToolTip_);
         trayToolTip_.reset();
     }
-    Timer1->setDoubleClicks(Check5->Value() == 1);
-    Timer1->start(interval, clickOptions_, std::random_device{}(), input);
     lumobutton1->setEnabled(false);
+}
+
+// Worked out again whenever the interval, the options, the double-click box or the point
+// changes: the checks of StartClicking and LockToPoint, so that a hot key's thread knows at
+// its press whether it may start or lock at once.
+void Form1::planAtOnce()
+{
+    std::optional<StartPlan> plan;
+    if (!checkInterval(mTextBox3->Text()))
+        plan = StartPlan{*textToInt32(mTextBox3->Text()), clickOptions_, Check5->Value() == 1};
+    const bool lock = pointTyped();
+    std::lock_guard guard(atOnceMutex_);
+    startPlan_ = std::move(plan);
+    lockPlanned_ = lock;
+}
+
+// The clicking thread is made ahead: its first run then costs a press no thread's start.
+void Form1::prepareForPressesAtOnce()
+{
+    std::lock_guard lock(atOnceMutex_);
+    Timer1->prepare();
+}
+
+// The count of the run before is final by now: every stop counts it holding the mutex.
+bool Form1::startClickingAtOnce()
+{
+    std::lock_guard lock(atOnceMutex_);
+    InputBackend* input = desktopInput();
+    if (!startPlan_ || Timer1->Enabled() || (input && !input->pressesFromAnyThread()))
+        return false;
+    countBeforeRun_ = ClickCount;
+    Timer1->setDoubleClicks(startPlan_->doubleClicks);
+    Timer1->start(startPlan_->interval, startPlan_->options, std::random_device{}(), input);
+    startedAtOnce_ = true;
+    return true;
+}
+
+void Form1::startedAtOnce()
+{
+    {
+        std::lock_guard lock(atOnceMutex_);
+        if (!std::exchange(startedAtOnce_, false))
+            return;  // a stop came first and finished it
+    }
+    showRunStarted();
+}
+
+bool Form1::lockAtOnce()
+{
+    // A lock already on takes the usual way, which keeps its period.
+    std::lock_guard lock(atOnceMutex_);
+    if (!lockPlanned_ || Timer3->Enabled())
+        return false;
+    Timer3->setEnabled(true);
+    return true;
+}
+
+void Form1::lockedAtOnce(QWidget* window, const QString& tooltip)
+{
+    ShowBalloonTip(window, "您已锁定鼠标，为了防止鼠标丢失请务必设置好热键！", "温馨提示", tooltip);
 }
 
 // A run that reached its limit stops as the stop button does; the tray icon's tooltip says
@@ -329,11 +405,19 @@ std::optional<Refusal> Form1::checkInterval(const QString& text)
 
 void Form1::StopClicking()
 {
-    if (Timer1->Enabled()) {
-        Timer1->stop();
-        countRun(Timer1->clicks());  // the clicks made since the last news
+    bool startToFinish = false;
+    {
+        // Counted before the mutex is let go: a start at once takes the count as it stands.
+        std::lock_guard lock(atOnceMutex_);
+        startToFinish = std::exchange(startedAtOnce_, false);
+        if (Timer1->Enabled()) {
+            Timer1->stop();
+            countRun(Timer1->clicks());  // the clicks made since the last news
+        }
+        Timer3->setEnabled(false);
     }
-    Timer3->setEnabled(false);
+    if (startToFinish)
+        showRunStarted();  // the start this stop ends was made at once and not yet shown
     lumobutton1->setEnabled(true);
 }
 
@@ -382,9 +466,12 @@ void Form1::Check5_Click()
     const ClickOptions::Kind kind = doubleClicks                                        ? ClickOptions::Kind::Double
                                     : clickOptions_.kind == ClickOptions::Kind::Double ? ClickOptions::Kind::Single
                                                                                         : clickOptions_.kind;
-    if (kind == clickOptions_.kind)
+    if (kind == clickOptions_.kind) {
+        planAtOnce();
         return;
+    }
     clickOptions_.kind = kind;
+    planAtOnce();
     emit clickOptionsChanged();
 }
 
@@ -394,6 +481,7 @@ void Form1::setClickOptions(const ClickOptions& options)
     const int doubleClicks = options.kind == ClickOptions::Kind::Double ? 1 : 0;
     if (Check5->Value() != doubleClicks)
         Check5->setValue(doubleClicks);  // its handler finds the kind already set
+    planAtOnce();
 }
 
 void Form1::Timer2_Timer()
@@ -515,10 +603,13 @@ void Form1::LockToPoint(QWidget* window, const QString& tooltip)
         MsgBox(this, "请输入鼠标点击的坐标！", MsgInformation, "错误");
         return;
     }
-    // The cursor moves at the first tick, not now; a lock already on keeps its period.
-    if (!Timer3->Enabled())
-        Timer3->setEnabled(true);
-    ShowBalloonTip(window, "您已锁定鼠标，为了防止鼠标丢失请务必设置好热键！", "温馨提示", tooltip);
+    {
+        // The cursor moves at the first tick, not now; a lock already on keeps its period.
+        std::lock_guard lock(atOnceMutex_);
+        if (!Timer3->Enabled())
+            Timer3->setEnabled(true);
+    }
+    lockedAtOnce(window, tooltip);  // the lock's warning, as after a lock made at once
 }
 
 void Form1::Image3_Click()

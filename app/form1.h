@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <functional>
+#include <mutex>
 
 class CheckBox;
 class Form6;
@@ -48,6 +49,17 @@ public:
     // The cursor lock: holds the cursor on the typed point until StopClicking. window is
     // the window whose tray icon shows the warning balloon, tooltip that icon's tooltip.
     void LockToPoint(QWidget* window, const QString& tooltip);
+
+    // From a hot key's own thread, the moment it is pressed: what StartClicking and
+    // LockToPoint do to the clicking thread, done there when this window found beforehand
+    // that the press needs nothing else first (no message to show, no run under way, a
+    // desktop that clicks from any thread); true when done. This thread then finishes the
+    // press with startedAtOnce() or lockedAtOnce(), in place of StartClicking or LockToPoint.
+    void prepareForPressesAtOnce();
+    bool startClickingAtOnce();
+    void startedAtOnce();
+    bool lockAtOnce();
+    void lockedAtOnce(QWidget* window, const QString& tooltip);
     // The hot-key dialog lives in a folder built on this one; the program hands this
     // window the way to open it ("设置热键") and to unload it at start.
     static inline std::function<void()> showHotKeyDialog;
@@ -134,6 +146,8 @@ private:
     void resumePositionTick();
     void restPositionTick();
     void countRun(std::int64_t clicks);
+    void planAtOnce();
+    void showRunStarted();
     void createControls();
     void loadStoredProperties();
     void createTimers();
@@ -158,4 +172,17 @@ private:
     ClickOptions clickOptions_;
     int32_t countBeforeRun_ = 0;  // ClickCount when the running run started
     std::optional<QString> trayToolTip_;  // the icon's own tooltip while it tells of a limit
+
+    // What a hot key's thread may do at once, worked out here whenever what StartClicking
+    // and LockToPoint check changes. The mutex also orders this thread's starts, stops and
+    // locks against that thread's.
+    struct StartPlan {
+        int interval = 0;
+        ClickOptions options;
+        bool doubleClicks = false;
+    };
+    std::mutex atOnceMutex_;
+    std::optional<StartPlan> startPlan_;  // guarded; none: a start goes the usual way
+    bool lockPlanned_ = false;            // guarded
+    bool startedAtOnce_ = false;          // guarded: a run started at once whose press this thread has not finished
 };

@@ -8,6 +8,7 @@
 #include "remotecontrol.h"
 #include "form3.h"
 #include "form7.h"
+#include "hotkeys.h"
 #include "threadpriority.h"
 #include "toolkitquiet.h"
 
@@ -56,9 +57,12 @@ void raiseEventReader(int triesLeft)
 // A hot key's press travels from the toolkit's X event reader through this thread to the
 // clicking thread; on a busy machine each of them waits for a core unless raised. The reader
 // only moves events off the socket and sleeps, so it may run in real time; this thread
-// paints and may run long, so it gets only a lower nice value. Refusals change nothing.
+// paints and may run long, so it gets only a lower nice value. The hot keys' own thread, which
+// starts a run or a lock itself, waits for presses like the reader and is raised as the
+// clicking thread is. Refusals change nothing.
 void raiseHotKeyPath()
 {
+    setHotKeyThreadStart([] { raiseThreadPriority(); });
     const pid_t interface = currentThreadId();
     if (raiseThreadNice(interface, false) == ThreadPriority::None)
         askRtKitLater([interface] { raiseThreadNice(interface, true); });

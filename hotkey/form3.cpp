@@ -96,6 +96,16 @@ void Form3::bindEvents()
     connect(RKHotKey2, &RKHotKey::HotKeyPressed, this, [] { FormInstance<Form1>::get().StopClicking(); });
     // The lock's warning balloon comes from this dialog's own tray icon.
     connect(RKHotKey3, &RKHotKey::HotKeyPressed, this, [this] { FormInstance<Form1>::get().LockToPoint(this, "PelvanoV2.0"); });
+    // The start and the lock reach the clicking thread from the hot keys' own thread the moment
+    // they are pressed, where the main window found beforehand that nothing stands in their
+    // way; the main window, which unloads this dialog first, outlives these grabs.
+    if (Form1* main = FormInstance<Form1>::ifLoaded()) {
+        main->prepareForPressesAtOnce();
+        RKHotKey1->setAtOnce([main] { return main->startClickingAtOnce(); });
+        RKHotKey3->setAtOnce([main] { return main->lockAtOnce(); });
+    }
+    connect(RKHotKey1, &RKHotKey::HotKeyDoneAtOnce, this, [] { FormInstance<Form1>::get().startedAtOnce(); });
+    connect(RKHotKey3, &RKHotKey::HotKeyDoneAtOnce, this, [this] { FormInstance<Form1>::get().lockedAtOnce(this, "PelvanoV2.0"); });
     // Recording works while the dialog is hidden: it adds to the list it will show.
     connect(RKHotKey4, &RKHotKey::HotKeyPressed, this, [] { FormInstance<Form7>::get().addCursorPoint(); });
     // A grab lost after a layout switch unticks its row: the mark never claims a dead key.

@@ -196,6 +196,8 @@ void RKHotKey::setHotKeyEnabled(bool enabled)
             return;
         }
         hotKeys->whenLost(grabId_, [this] { grabLost(); });
+        if (atOnce_)
+            hotKeys->actAtOnce(grabId_, atOnce_, [this] { emit HotKeyDoneAtOnce(); });
     } else {
         releaseGrab();
     }

@@ -8,6 +8,7 @@
 #include "usercontrol.h"
 
 #include <array>
+#include <functional>
 #include <utility>
 
 class SettingsFile;
@@ -65,8 +66,16 @@ public:
     bool SaveSettings(SettingsFile& file);
     void RaiseEvents();
 
+    // Work a press may do at once on the hot keys' own thread, where the desktop reads them
+    // there, before this thread hears of it (it must be safe from any thread); when it says it
+    // did the work, the press raises HotKeyDoneAtOnce in place of HotKeyPressed. Taken at
+    // the next grab.
+    void setAtOnce(std::function<bool()> atOnce) { atOnce_ = std::move(atOnce); }
+
 signals:
     void HotKeyPressed();
+    // The combination was pressed and the work given to setAtOnce done: the rest is the handler's.
+    void HotKeyDoneAtOnce();
     void HotKeyLost();
     void Click();
     void DblClick();
@@ -103,6 +112,7 @@ private:
     int settingLocation_ = 0;
     QString regKeyName_ = "RKHotKey";
     int grabId_ = 0;
+    std::function<bool()> atOnce_;
     bool hotKeyEnabled_ = false;
     int keyCode_ = 0;
     int modKeyCode_ = 0;

@@ -56,6 +56,24 @@ HotKeyBackend* desktopHotKeys()
     return s.backend.get();
 }
 
+namespace {
+std::function<void()>& threadStart()
+{
+    static std::function<void()> start;
+    return start;
+}
+}  // namespace
+
+void setHotKeyThreadStart(std::function<void()> start)
+{
+    threadStart() = std::move(start);
+}
+
+std::function<void()> hotKeyThreadStart()
+{
+    return threadStart();
+}
+
 void setDesktopHotKeys(std::unique_ptr<HotKeyBackend> backend)
 {
     Slot& s = slot();

@@ -13,6 +13,7 @@ class HotKeyBackend {
 public:
     using Pressed = std::function<void()>;
     using Lost = std::function<void()>;
+    using AtOnce = std::function<bool()>;
     virtual ~HotKeyBackend() = default;
     // Grabs the combination. Returns its id (above 0), or 0 when refused: another program
     // or another grab of this one holds it, or this keyboard has no such key.
@@ -23,6 +24,14 @@ public:
     // layout switch (another program took a key meanwhile, or the layout lacks it): the
     // grab is then gone and its id released. Not called after release(id).
     virtual void whenLost(int id, Lost lost) { (void)id, (void)lost; }
+    // For a press whose work cannot wait for the interface thread: a backend that reads the
+    // presses on a thread of its own runs atOnce there at each press of the grab, first; when
+    // it says it did the press's work, done runs on the interface thread in place of pressed.
+    // A press never overtakes another: while one is on its way to the interface thread, the
+    // next takes the usual way too.
+    // Once release(id) returns, atOnce is not running and never runs again. Backends that
+    // read presses on the interface thread ignore it and tell pressed as before.
+    virtual void actAtOnce(int id, AtOnce atOnce, Pressed done) { (void)id, (void)atOnce, (void)done; }
     // False when no key of the keyboard in use gives the code (a media key the layout lacks):
     // a grab of it is refused for that, not because another program holds it.
     virtual bool hasKey(int virtualKey) const { return virtualKey != 0; }
@@ -34,6 +43,11 @@ public:
     // session see only keys typed into other X11 windows.
     virtual bool reachesEveryWindow() const { return true; }
 };
+
+// Runs first on a backend's own thread that reads the presses: the program raises its
+// priority there, as the clicking thread's. Set before the first use of desktopHotKeys().
+void setHotKeyThreadStart(std::function<void()> start);
+std::function<void()> hotKeyThreadStart();
 
 // The desktop's hot keys, made on first use; null without a desktop that offers them.
 HotKeyBackend* desktopHotKeys();

@@ -3,15 +3,21 @@
 #include "inputchoice.h"
 #include "x11keymap.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QTimer>
+#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 namespace {
 
@@ -33,20 +39,29 @@ struct Grab {
     int windowsModifiers = 0;
     std::vector<KeyGrab> held;  // what the server holds for us now
     HotKeyBackend::Pressed pressed;
+    HotKeyBackend::AtOnce atOnce;  // run on the reader thread
+    HotKeyBackend::Pressed done;   // told in place of pressed when atOnce did the work
     HotKeyBackend::Lost lost;
     bool gone = false;  // lost after a layout switch; its owner is being told
 };
 
 }  // namespace
 
-struct X11HotKeys::State : QAbstractNativeEventFilter {
-    xcb_connection_t* connection = nullptr;
+// The grabs are made on a connection of the backend's own, so the server sends their presses
+// there and a thread of ours reads them at once, at the priority the program gives it, however
+// busy the interface thread is. What the interface thread is told goes through its event loop.
+struct X11HotKeys::State {
+    xcb_connection_t* connection = nullptr;  // ours; requests from both threads, events read by the reader
     xcb_window_t root = 0;
+    xcb_window_t quitWindow = 0;  // a message to it ends the reader
     X11Keymap* keymap = nullptr;
     int keymapListener = 0;
+    std::mutex mutex;  // guards grabs: the reader looks presses up, the interface thread changes them
     std::map<int, Grab> grabs;
+    int toldLater = 0;  // guarded: presses on their way to the interface thread, which none overtakes
     int nextId = 1;
     QObject calls;  // what runs later on the interface thread ends with the backend
+    std::thread reader;
 
     std::vector<uint16_t> lockVariants() const;
     std::vector<KeyGrab> keyGrabsOf(int virtualKey, int windowsModifiers) const;
@@ -55,7 +70,10 @@ struct X11HotKeys::State : QAbstractNativeEventFilter {
     void ungrab(const std::vector<KeyGrab>& held);
     void grabAgain();
     void tellLost(int id);
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
+    void readPresses();
+    void pressed(const xcb_key_press_event_t& press);
+    void tell(int id, bool doneAtOnce);
+    void stopReading();
 };
 
 // Every state of Caps Lock, Num Lock and Scroll Lock.
@@ -132,6 +150,7 @@ void X11HotKeys::State::ungrab(const std::vector<KeyGrab>& held)
 // lacks the key) is lost as a whole, as a first grab would be refused, and its owner told.
 void X11HotKeys::State::grabAgain()
 {
+    std::lock_guard lock(mutex);
     for (auto& [id, grab] : grabs)
         ungrab(std::exchange(grab.held, {}));
     for (auto& [id, grab] : grabs) {
@@ -152,38 +171,87 @@ void X11HotKeys::State::grabAgain()
 
 void X11HotKeys::State::tellLost(int id)
 {
-    const auto it = grabs.find(id);
-    if (it == grabs.end())
-        return;
-    HotKeyBackend::Lost lost = std::move(it->second.lost);
-    grabs.erase(it);
+    HotKeyBackend::Lost lost;
+    {
+        std::lock_guard lock(mutex);
+        const auto it = grabs.find(id);
+        if (it == grabs.end())
+            return;
+        lost = std::move(it->second.lost);
+        grabs.erase(it);
+    }
     if (lost)
         lost();
 }
 
-bool X11HotKeys::State::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
+void X11HotKeys::State::readPresses()
 {
-    if (type != "xcb_generic_event_t")
-        return false;
-    auto* event = static_cast<xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7F) != XCB_KEY_PRESS)
-        return false;
-    auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
-    if (press->event != root)
-        return false;
-    const KeyGrab pressed{press->detail, uint16_t(press->state & 0xFF)};
-    for (const auto& [id, grab] : grabs) {
-        if (std::find(grab.held.begin(), grab.held.end(), pressed) == grab.held.end())
-            continue;
-        // Run after the event reader returns: the handler may open a message box with its
-        // own event loop or release this very grab.
-        QTimer::singleShot(0, &calls, [this, id = id] {
-            if (const auto it = grabs.find(id); it != grabs.end())
-                it->second.pressed();
-        });
-        return true;
+    pthread_setname_np(pthread_self(), "hotkeys");  // for top and perf
+    if (const std::function<void()> start = hotKeyThreadStart())
+        start();
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        const uint8_t type = event->response_type & 0x7F;
+        const bool quit = type == XCB_CLIENT_MESSAGE
+                          && reinterpret_cast<xcb_client_message_event_t*>(event)->window == quitWindow;
+        if (type == XCB_KEY_PRESS)
+            pressed(*reinterpret_cast<xcb_key_press_event_t*>(event));
+        free(event);
+        if (quit)
+            return;
     }
-    return false;
+}
+
+// The work a grab may do at once is done here, holding the grabs, so that a release waits for
+// it; the rest runs on the interface thread after, in the order of the presses: the handler
+// may open a message box with its own event loop or release this very grab.
+void X11HotKeys::State::pressed(const xcb_key_press_event_t& press)
+{
+    if (press.event != root)
+        return;
+    const KeyGrab key{press.detail, uint16_t(press.state & 0xFF)};
+    std::lock_guard lock(mutex);
+    for (const auto& [id, grab] : grabs) {
+        if (std::find(grab.held.begin(), grab.held.end(), key) == grab.held.end())
+            continue;
+        // Work at once would overtake a press still on its way (a stop before this start): the
+        // press then takes the usual way behind it.
+        const bool doneAtOnce = toldLater == 0 && grab.atOnce && grab.atOnce();
+        if (!doneAtOnce)
+            ++toldLater;
+        QMetaObject::invokeMethod(&calls, [this, id = id, doneAtOnce] { tell(id, doneAtOnce); }, Qt::QueuedConnection);
+        return;
+    }
+}
+
+void X11HotKeys::State::tell(int id, bool doneAtOnce)
+{
+    HotKeyBackend::Pressed told;
+    {
+        std::lock_guard lock(mutex);
+        if (!doneAtOnce)
+            --toldLater;
+        const auto it = grabs.find(id);
+        if (it == grabs.end())
+            return;
+        told = doneAtOnce ? it->second.done : it->second.pressed;
+    }
+    if (told)
+        told();
+}
+
+void X11HotKeys::State::stopReading()
+{
+    if (!reader.joinable())
+        return;
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = quitWindow;
+    message.type = XCB_ATOM_NOTICE;
+    xcb_send_event(connection, 0, quitWindow, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    reader.join();
 }
 
 std::unique_ptr<X11HotKeys> X11HotKeys::create()
@@ -192,12 +260,23 @@ std::unique_ptr<X11HotKeys> X11HotKeys::create()
     X11Keymap* keymap = X11Keymap::instance();
     if (!x11 || !x11->connection() || !keymap)
         return nullptr;
+    // The toolkit's own display: the one it was started on, whatever $DISPLAY says.
+    auto* display = static_cast<Display*>(x11->display());
+    xcb_connection_t* connection = xcb_connect(display ? DisplayString(display) : nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
     auto state = std::make_unique<State>();
-    state->connection = x11->connection();
-    state->root = xcb_setup_roots_iterator(xcb_get_setup(state->connection)).data->root;
+    state->connection = connection;
+    state->root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    state->quitWindow = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, state->quitWindow, state->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_flush(connection);
     state->keymap = keymap;
     state->keymapListener = keymap->onChange([raw = state.get()] { raw->grabAgain(); });
-    QCoreApplication::instance()->installNativeEventFilter(state.get());
+    state->reader = std::thread(&State::readPresses, state.get());
     return std::unique_ptr<X11HotKeys>(new X11HotKeys(std::move(state)));
 }
 
@@ -205,18 +284,17 @@ X11HotKeys::X11HotKeys(std::unique_ptr<State> state) : state_(std::move(state)) 
 
 X11HotKeys::~X11HotKeys()
 {
-    // The connection ends with the application; the server drops its grabs then.
-    if (QCoreApplication::instance()) {
-        for (const auto& [id, grab] : state_->grabs)
-            state_->ungrab(grab.held);
-        QCoreApplication::instance()->removeNativeEventFilter(state_.get());
+    state_->stopReading();
+    if (QCoreApplication::instance())
         if (X11Keymap* keymap = X11Keymap::instance())
             keymap->forget(state_->keymapListener);
-    }
+    // Closing the connection releases its grabs at once.
+    xcb_disconnect(state_->connection);
 }
 
 int X11HotKeys::grab(int virtualKey, int modifiers, Pressed pressed)
 {
+    std::lock_guard lock(state_->mutex);
     const std::vector<KeyGrab> wanted = state_->keyGrabsOf(virtualKey, modifiers);
     if (wanted.empty() || state_->overlapsOurs(wanted))
         return 0;
@@ -226,14 +304,32 @@ int X11HotKeys::grab(int virtualKey, int modifiers, Pressed pressed)
         return 0;
     }
     const int id = state_->nextId++;
-    state_->grabs.emplace(id, Grab{virtualKey, modifiers, std::move(taken), std::move(pressed)});
+    Grab& made = state_->grabs[id];
+    made.virtualKey = virtualKey;
+    made.windowsModifiers = modifiers;
+    made.held = std::move(taken);
+    made.pressed = std::move(pressed);
     return id;
 }
 
 void X11HotKeys::whenLost(int id, Lost lost)
 {
+    std::lock_guard lock(state_->mutex);
     if (const auto it = state_->grabs.find(id); it != state_->grabs.end())
         it->second.lost = std::move(lost);
+}
+
+void X11HotKeys::actAtOnce(int id, AtOnce atOnce, Pressed done)
+{
+    // Under Wayland a start may first have to ask the desktop for its session again, which
+    // only the interface thread does: presses there take the usual way.
+    if (!reachesEveryWindow())
+        return;
+    std::lock_guard lock(state_->mutex);
+    if (const auto it = state_->grabs.find(id); it != state_->grabs.end()) {
+        it->second.atOnce = std::move(atOnce);
+        it->second.done = std::move(done);
+    }
 }
 
 bool X11HotKeys::hasKey(int virtualKey) const
@@ -249,6 +345,7 @@ bool X11HotKeys::reachesEveryWindow() const
 
 void X11HotKeys::release(int id)
 {
+    std::lock_guard lock(state_->mutex);
     const auto it = state_->grabs.find(id);
     if (it == state_->grabs.end())
         return;

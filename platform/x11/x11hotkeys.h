@@ -4,9 +4,9 @@
 
 #include <memory>
 
-// Hot keys as passive key grabs on the root window, made on the toolkit's own X connection
-// so that the key events arrive through its event reader (a native event filter), without
-// polling. A hot key grabs every key that gives its virtual-key code on the layout in use
+// Hot keys as passive key grabs on the root window, made on an X connection of their own whose
+// events a thread of their own reads, so that a press is seen at once however busy the
+// interface thread is; that thread runs a grab's work that cannot wait (actAtOnce). A hot key grabs every key that gives its virtual-key code on the layout in use
 // (End and keypad End), once for every state of the lock keys (Caps Lock, Num Lock, Scroll
 // Lock), so it works whatever locks are on; after a layout switch it moves to the keys that
 // give the code then, or is lost, and its owner told, when it cannot have them all.
@@ -19,6 +19,7 @@ public:
     int grab(int virtualKey, int modifiers, Pressed pressed) override;
     void release(int id) override;
     void whenLost(int id, Lost lost) override;
+    void actAtOnce(int id, AtOnce atOnce, Pressed done) override;
     bool hasKey(int virtualKey) const override;
     bool reachesEveryWindow() const override;
 

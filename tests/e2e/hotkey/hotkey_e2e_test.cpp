@@ -234,6 +234,39 @@ TEST_F(HotKeyE2E, StartAndStopHotKeysWorkFromAnotherProgramWhateverTheLocks)
     pressKey("Caps_Lock");
 }
 
+// Start and stop pressed in quick turns, faster than the window can follow: the program ends as
+// the last key says, stopped after a stop, clicking after a start, however the presses were split
+// between the hot keys' own thread and the interface thread.
+TEST_F(HotKeyE2E, QuickTurnsOfStartAndStopEndAsTheLastKeySays)
+{
+    program->typeInto(IntervalBox[0], IntervalBox[1], "10");
+    openDialog();
+    capture(0, "ctrl+F5");
+    capture(1, "ctrl+F6");
+    ASSERT_TRUE(markUntilHeld(0, "F5", "4"));
+    ASSERT_TRUE(markUntilHeld(1, "F6", "4"));
+    ClickTarget target(0, 0, 300, 260);
+    ASSERT_TRUE(target.ready());
+    focusAnotherProgram();
+    movePointer(150, 130);
+    for (const bool endWithStart : {false, true, false}) {
+        SCOPED_TRACE(endWithStart ? "the last key starts" : "the last key stops");
+        QStringList keys{"key", "--delay", "3"};
+        for (int i = 0; i < 15; ++i)
+            keys << "ctrl+F5" << "ctrl+F6";
+        if (endWithStart)
+            keys << "ctrl+F5";
+        xdotool(keys);
+        QThread::msleep(500);  // the window has heard every press
+        target.clear();
+        QThread::msleep(500);
+        if (endWithStart)
+            EXPECT_GE(target.presses(), 10);
+        else
+            EXPECT_EQ(target.presses(), 0);
+    }
+}
+
 // The hot keys drive the main window's engine however it is shown: hidden in the tray or
 // given way to the floating box.
 TEST_F(HotKeyE2E, HotKeysWorkWhileTheMainWindowIsInTheTrayOrReplacedByTheFloatingBox)
@@ -424,7 +457,8 @@ TEST_F(HotKeyE2E, TheLockHotKeyHoldsTheCursorUntilTheStopHotKey)
 
 // A press travels from Qt's X event reader through the interface thread: where the machine
 // grants it, the reader runs in real time and the interface thread at a lower nice value,
-// and the threads the program starts later run at the ordinary priority.
+// and the threads the program starts later run at the ordinary priority; the hot keys' own
+// thread runs in real time.
 TEST_F(HotKeyE2E, TheHotKeysPathIsRaisedWhereGrantedAndNothingElse)
 {
     const bool granted = realtimeGranted();
@@ -453,6 +487,20 @@ TEST_F(HotKeyE2E, TheHotKeysPathIsRaisedWhereGrantedAndNothingElse)
         }
     }
     EXPECT_TRUE(sawReader && sawInterface) << "the toolkit's X event reader was not found by its name";
+
+    // The hot keys' own thread, which reads their presses and starts a run itself, comes with
+    // the dialog's grabs and is raised as the clicking thread is.
+    openDialog();
+    capture(0, "ctrl+F5");
+    ASSERT_TRUE(markUntilHeld(0, "F5", "4"));
+    const auto hotKeysPolicy = [this] {
+        for (const ThreadScheduling& t : threadsOf(program->pid()))
+            if (t.name == "hotkeys")
+                return t.policy;
+        return -1;
+    };
+    EXPECT_TRUE(waitUntil([&] { return hotKeysPolicy() == (granted ? SCHED_FIFO : SCHED_OTHER); }))
+        << "the hot keys' thread runs at policy " << hotKeysPolicy();
 }
 
 // Puts a layout on the private display, as a user's desktop switches it; us again at the end.

@@ -12,7 +12,11 @@
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 #include <functional>
 #include <string>
 
@@ -252,6 +256,90 @@ TEST(X11HotKeys, AHotKeyThatCannotMoveAfterALayoutSwitchIsLostAndSaid)
     settle();
     EXPECT_EQ(pressed, 0);
     hotKeys->release(id);  // the owner's release of a lost id does nothing
+}
+
+// The work a press may do at once runs on the backend's own thread the moment the key goes
+// down, while the interface thread is busy; the interface thread then hears done for it, or
+// the press when the work was not done, once each and in order.
+TEST(X11HotKeys, WorkAtOnceRunsOffTheInterfaceThreadWhileItIsBusyAndDoneOrThePressFollows)
+{
+    auto hotKeys = X11HotKeys::create();
+    ASSERT_NE(hotKeys, nullptr);
+    std::vector<std::string> told;
+    const int id = hotKeys->grab(VkF5, ModCtrl, [&] { told.push_back("pressed"); });
+    ASSERT_NE(id, 0);
+    std::atomic<int> atOnce{0};
+    std::atomic<bool> onInterfaceThread{false};
+    const std::thread::id interfaceThread = std::this_thread::get_id();
+    hotKeys->actAtOnce(id, [&] {
+        onInterfaceThread = onInterfaceThread || std::this_thread::get_id() == interfaceThread;
+        return ++atOnce % 2 == 1;  // the first press's work is done, the second's not
+    }, [&] { told.push_back("done"); });
+    OtherClient keyboard;
+    keyboard.press({XK_Control_L, XK_F5});
+    // Busy: no event loop runs here for a second, as an interface thread painting or blocked.
+    const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (atOnce == 0 && std::chrono::steady_clock::now() < busyUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(atOnce, 1) << "the work waited for the interface thread";
+    EXPECT_TRUE(told.empty());
+    keyboard.press({XK_Control_L, XK_F5});
+    EXPECT_TRUE(processUntil([&] { return told.size() == 2; }));
+    settle();
+    EXPECT_EQ(told, (std::vector<std::string>{"done", "pressed"}));
+    EXPECT_FALSE(onInterfaceThread);
+}
+
+// A press whose work could be done at once does not overtake one still on its way to the busy
+// interface thread (a stop before a start): it follows it there, and the next one, with nothing
+// on its way, is done at once again.
+TEST(X11HotKeys, NoPressOvertakesOneOnItsWayToTheInterfaceThread)
+{
+    auto hotKeys = X11HotKeys::create();
+    std::vector<std::string> told;
+    const int stop = hotKeys->grab(VkF5, ModCtrl, [&] { told.push_back("stop"); });
+    const int start = hotKeys->grab(VkQ, ModCtrl, [&] { told.push_back("start"); });
+    ASSERT_NE(stop, 0);
+    ASSERT_NE(start, 0);
+    std::atomic<int> atOnce{0};
+    hotKeys->actAtOnce(start, [&] { return ++atOnce > 0; }, [&] { told.push_back("started at once"); });
+    OtherClient keyboard;
+    keyboard.press({XK_Control_L, XK_F5});
+    keyboard.press({XK_Control_L, XK_q});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // busy: no event loop
+    EXPECT_EQ(atOnce, 0);
+    EXPECT_TRUE(processUntil([&] { return told.size() == 2; }));
+    keyboard.press({XK_Control_L, XK_q});
+    EXPECT_TRUE(processUntil([&] { return told.size() == 3; }));
+    EXPECT_EQ(told, (std::vector<std::string>{"stop", "start", "started at once"}));
+    EXPECT_EQ(atOnce, 1);
+}
+
+// A release waits for work under way and nothing of the grab runs after it.
+TEST(X11HotKeys, NothingOfAGrabRunsAfterItsRelease)
+{
+    auto hotKeys = X11HotKeys::create();
+    int told = 0;
+    const int id = hotKeys->grab(VkF5, ModCtrl, [&] { ++told; });
+    ASSERT_NE(id, 0);
+    std::atomic<bool> working{false}, finished{false};
+    hotKeys->actAtOnce(id, [&] {
+        working = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        finished = true;
+        return false;
+    }, [&] { ++told; });
+    OtherClient keyboard;
+    keyboard.press({XK_Control_L, XK_F5});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!working && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(working);
+    hotKeys->release(id);
+    EXPECT_TRUE(finished) << "the release returned while the work ran";
+    keyboard.press({XK_Control_L, XK_F5});
+    settle();
+    EXPECT_EQ(told, 0);
 }
 
 int main(int argc, char** argv)

@@ -832,3 +832,158 @@ TEST_F(Form1Test, WhileARoundRunsTheLockLeavesTheCursorToIt)
     EXPECT_EQ(input->cursor, (ScreenPoint{99, 99}));
     form->StopClicking();
 }
+
+namespace {
+
+// A desktop whose presses the clicking thread makes itself, as X11's: the hot keys' own
+// thread may then start a run at once. Counted without a lock, from any thread.
+struct AnyThreadInput : Recording {
+    std::atomic<int> leftDowns{0};
+    bool pressesFromAnyThread() const override { return true; }
+    void press(MouseButton button, bool down) override { leftDowns += down && button == MouseButton::Left; }
+    void movePointer(ScreenPoint) override {}
+};
+
+// What a hot key's thread gets from the window at a press, asked from a thread of its own.
+bool fromAnotherThread(const std::function<bool()>& atOnce)
+{
+    bool done = false;
+    std::thread([&] { done = atOnce(); }).join();
+    return done;
+}
+
+}  // namespace
+
+// A start at once happens only where StartClicking would start without a word: the interval
+// box's refusals, a run under way and a desktop that clicks only on this thread take the usual
+// way (a message box, the new interval). Each state is the plan made beforehand as it changes.
+TEST_F(Form1Test, AHotKeyStartsAtOnceOnlyWhereTheStartWouldNeedNothingMore)
+{
+    auto* anyThread = new AnyThreadInput;
+    setDesktopInput(std::unique_ptr<InputBackend>(anyThread));
+    struct Case {
+        const char* interval;
+        bool running;
+        bool anyThreadInput;
+        bool atOnce;
+    };
+    const Case cases[] = {{"10", false, true, true},   {"", false, true, false},    {"0", false, true, false},
+                          {"5001", false, true, false}, {"abc", false, true, false}, {"２０", false, true, true},
+                          {"10", true, true, false},    {"10", false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.interval << "\" running " << c.running << " any-thread " << c.anyThreadInput);
+        if (!c.anyThreadInput)
+            setDesktopInput(std::make_unique<Recording>());
+        form->StopClicking();
+        if (c.running)
+            start("40");
+        form->mTextBox3->setText(c.interval);
+        boxes.clear();
+        EXPECT_EQ(fromAnotherThread([&] { return form->startClickingAtOnce(); }), c.atOnce);
+        EXPECT_TRUE(boxes.empty());  // a thread of its own never opens a message box
+        EXPECT_EQ(form->Timer1->Enabled(), c.atOnce || c.running);
+        if (c.atOnce) {
+            EXPECT_EQ(form->Timer1->Interval(), c.interval == std::string("10") ? 10 : 20);
+        }
+        if (c.running) {
+            EXPECT_EQ(form->Timer1->Interval(), 40);  // the run keeps its interval until this thread hears
+        }
+        // Until this thread finishes the press the start button is as it was.
+        EXPECT_EQ(form->lumobutton1->Enabled(), !c.running);
+        if (c.atOnce) {
+            form->startedAtOnce();
+            EXPECT_FALSE(form->lumobutton1->Enabled());
+        }
+    }
+    form->StopClicking();
+}
+
+// The run started at once counts on from the last run, and the labels show what it made.
+TEST_F(Form1Test, ARunStartedAtOnceCountsOnAndAStopFinishesItsStart)
+{
+    auto* anyThread = new AnyThreadInput;
+    setDesktopInput(std::unique_ptr<InputBackend>(anyThread));
+    start("1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ClickCount >= 3; }, 2000));
+    form->StopClicking();
+    const int before = form->ClickCount;
+    EXPECT_EQ(before, anyThread->leftDowns.load());
+
+    ASSERT_TRUE(fromAnotherThread([&] { return form->startClickingAtOnce(); }));
+    EXPECT_FALSE(fromAnotherThread([&] { return form->startClickingAtOnce(); }));  // once: a run is under way
+    form->startedAtOnce();
+    form->startedAtOnce();  // a second word of the same press does nothing
+    EXPECT_FALSE(form->lumobutton1->Enabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ClickCount >= before + 3; }, 2000));
+    form->StopClicking();
+    EXPECT_TRUE(form->lumobutton1->Enabled());
+    EXPECT_EQ(form->ClickCount, anyThread->leftDowns.load());
+    EXPECT_EQ(form->Label9->Caption(), QString("已点击的次数:%1").arg(form->ClickCount));
+
+    // Stopped before this thread heard of the start: the stop finishes it, and the word that
+    // comes after changes nothing.
+    ASSERT_TRUE(fromAnotherThread([&] { return form->startClickingAtOnce(); }));
+    QTest::qWait(5);
+    form->StopClicking();
+    form->startedAtOnce();
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_TRUE(form->lumobutton1->Enabled());
+    QTest::qWait(20);
+    EXPECT_EQ(form->ClickCount, anyThread->leftDowns.load());
+}
+
+// Presses at once from one thread while this one starts and stops: whatever the order, one run
+// at a time, the start button says whether one runs once the presses are finished, and the count
+// is every click made.
+TEST_F(Form1Test, StartsAtOnceRacingStartsAndStopsHereLeaveOneRunAndTheRightCount)
+{
+    auto* anyThread = new AnyThreadInput;
+    setDesktopInput(std::unique_ptr<InputBackend>(anyThread));
+    form->mTextBox3->setText("1");
+    std::atomic<bool> done{false};
+    std::atomic<int> startedThere{0};
+    std::thread hotKeys([&] {
+        while (!done) {
+            startedThere += form->startClickingAtOnce();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        if (round % 3 == 0)
+            form->StartClicking();
+        QTest::qWait(round % 4);
+        form->StopClicking();
+        if (round % 5 == 0)
+            form->startedAtOnce();
+    }
+    done = true;
+    hotKeys.join();
+    form->startedAtOnce();  // the last press's word
+    EXPECT_GT(startedThere.load(), 0);
+    EXPECT_EQ(form->lumobutton1->Enabled(), !form->Timer1->Enabled());
+    form->StopClicking();
+    QTest::qWait(20);
+    EXPECT_EQ(form->ClickCount, anyThread->leftDowns.load());
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The lock hot key locks at once where both boxes hold the point; the warning follows here.
+TEST_F(Form1Test, AHotKeyLocksAtOnceOnlyWithAPointTyped)
+{
+    typePoint("100", "");
+    EXPECT_FALSE(fromAnotherThread([&] { return form->lockAtOnce(); }));
+    EXPECT_FALSE(form->Timer3->Enabled());
+    typePoint("100", "200");
+    EXPECT_TRUE(fromAnotherThread([&] { return form->lockAtOnce(); }));
+    EXPECT_TRUE(form->Timer3->Enabled());
+    EXPECT_FALSE(fromAnotherThread([&] { return form->lockAtOnce(); }));  // locked: the usual way
+    EXPECT_EQ(tray.balloonCount(), 0);
+    form->lockedAtOnce(form, "PelvanoV3.0");
+    ASSERT_EQ(tray.shownCount(), 1);
+    EXPECT_EQ(tray.shown()[0]->balloons.at(0).text, "您已锁定鼠标，为了防止鼠标丢失请务必设置好热键！");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input->cursor == ScreenPoint{100, 200}; }, 1000));
+    form->StopClicking();
+    EXPECT_FALSE(form->Timer3->Enabled());
+    typePoint("", "");
+    EXPECT_FALSE(fromAnotherThread([&] { return form->lockAtOnce(); }));
+}

@@ -160,6 +160,53 @@ TEST_F(Form3Test, MarkingARowGrabsItsHotKeyAndAPressRunsItsAction)
     EXPECT_TRUE(main->lumobutton1->isEnabled());
 }
 
+// Where the hot keys are read on a thread of their own, the start and the lock are made there
+// at the press; what the user sees is as on the usual way: the refusals' messages, the start
+// button greyed, the balloon from the dialog's own tray icon, the count.
+TEST_F(Form3Test, StartAndLockPressedOnTheHotKeysOwnThreadDoWhatTheUsualWayDoes)
+{
+    RecordingTray tray;
+    capture(dialog->RKHotKey1, Qt::Key_F5, Qt::ControlModifier);
+    capture(dialog->RKHotKey2, Qt::Key_F6, Qt::ControlModifier);
+    capture(dialog->RKHotKey3, Qt::Key_L, Qt::ControlModifier);
+    click(dialog->Check1);
+    click(dialog->Check2);
+    dialog->Check3->setValue(1);
+    ASSERT_EQ(hotKeys->atOnce.size(), 2u);  // the start and the lock rows; stopping is the usual way
+
+    hotKeys->pressFromOwnThread({116, 2});  // no interval typed: the usual way says so
+    EXPECT_EQ(messages, QStringList{"请输入鼠标点击频率！"});
+    main->mTextBox3->setText("100");
+    hotKeys->pressFromOwnThread({116, 2});
+    EXPECT_TRUE(main->Timer1->Enabled());
+    EXPECT_EQ(main->Timer1->Interval(), 100);
+    EXPECT_FALSE(main->lumobutton1->isEnabled());
+    main->mTextBox3->setText("30");
+    hotKeys->pressFromOwnThread({116, 2});  // while running: the new interval, the run goes on
+    EXPECT_EQ(main->Timer1->Interval(), 30);
+    hotKeys->pressFromOwnThread({117, 2});
+    EXPECT_FALSE(main->Timer1->Enabled());
+    EXPECT_TRUE(main->lumobutton1->isEnabled());
+
+    hotKeys->pressFromOwnThread({76, 2});  // no point typed
+    EXPECT_EQ(messages, (QStringList{"请输入鼠标点击频率！", "请输入鼠标点击的坐标！"}));
+    EXPECT_FALSE(main->Timer3->Enabled());
+    main->mTextBox1->setText("10");
+    main->mTextBox2->setText("20");
+    hotKeys->pressFromOwnThread({76, 2});
+    EXPECT_TRUE(main->Timer3->Enabled());
+    ASSERT_EQ(tray.icons.size(), 1u);
+    EXPECT_EQ(tray.icons[0]->tip, "PelvanoV2.0");
+    ASSERT_EQ(tray.balloonCount(), 1);
+    EXPECT_EQ(tray.icons[0]->balloons[0].text, "您已锁定鼠标，为了防止鼠标丢失请务必设置好热键！");
+    hotKeys->pressFromOwnThread({117, 2});
+    EXPECT_FALSE(main->Timer3->Enabled());
+
+    // Released rows do nothing at once any more.
+    click(dialog->Check1);
+    EXPECT_EQ(hotKeys->atOnce.size(), 1u);
+}
+
 TEST_F(Form3Test, ARefusedRowEndsUnmarkedWithOneMessage)
 {
     click(dialog->Check3);  // no combination chosen
