@@ -1,0 +1,30 @@
+#pragma once
+// Pictures kept by the display server and drawn into a window there: each picture crosses to
+// the server once, and drawing it again is a request of a few bytes, sent without waiting for
+// an answer. No toolkit painting, no image sent per drawing. Only where windows are on an X
+// server whose pixels the toolkit's 32-bit images match.
+
+#include <QImage>
+#include <QRect>
+#include <QRgb>
+
+#include <memory>
+
+class ServerPictures {
+public:
+    // Null where the window is not an X window or the server's pixels are not 32-bit RGB.
+    static std::unique_ptr<ServerPictures> forWindow(unsigned long long nativeWindow);
+    virtual ~ServerPictures() = default;
+
+    // Sends an opaque picture to the server; the number names it in draw. -1 if it cannot be
+    // kept. A valid `replacing` gives that picture's place (and number) to the new one.
+    virtual int add(const QImage& picture, int replacing = -1) = 0;
+    // Forgets every picture added.
+    virtual void clear() = 0;
+    // Queue drawing into the window (parts outside it are cut off); send() sends the queue.
+    virtual void fill(const QRect& area, QRgb colour) = 0;
+    virtual void draw(int picture, const QRect& part, QPoint at) = 0;
+    virtual void send() = 0;
+    // The window's pixels as the server holds them (for checks; waits for the server).
+    virtual QImage windowPixels(const QRect& area) = 0;
+};
