@@ -70,33 +70,33 @@ void CountLabel::changeEvent(QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::FontChange || type == QEvent::PaletteChange || type == QEvent::StyleChange)
-        pieces_ = {};
+        forgetPieces();
     Label::changeEvent(event);
 }
 
 void CountLabel::resizeEvent(QResizeEvent* event)
 {
-    pieces_ = {};
+    forgetPieces();
     Label::resizeEvent(event);
 }
 
-// The server holds this window's pieces; where it cannot, the toolkit paints the label from now on.
+void CountLabel::forgetPieces()
+{
+    pieces_ = Pieces::Unmeasured;
+    twin_.reset();
+}
+
+// The server draws this label's window; where it cannot, the toolkit paints the label from now on.
 bool CountLabel::readyOnServer()
 {
     if (!internalWinId())
         return false;
-    if (server_ && serverWindow_ == internalWinId() && !pieces_.isNull())
+    if (server_ && serverWindow_ == internalWinId())
         return true;
-    server_.reset();
-    if (measurePieces() && piecesAddUp())
-        server_ = ServerPictures::forWindow(internalWinId());
-    if (server_) {
-        serverWindow_ = internalWinId();
-        piecesPicture_ = server_->add(pieces_);
-        captionPicture_ = -1;
-    }
-    if (!server_ || piecesPicture_ < 0) {
-        server_.reset();
+    server_ = ServerPictures::forWindow(internalWinId());
+    serverWindow_ = internalWinId();
+    pieces_ = Pieces::Unmeasured;
+    if (!server_) {
         paintByToolkit();
         return false;
     }
@@ -118,7 +118,7 @@ void CountLabel::paintByToolkit()
 // rendered once; the label's background is one colour.
 bool CountLabel::measurePieces()
 {
-    pieces_ = {};
+    renderWidth_ = width();
     if (!autoFillBackground() || devicePixelRatioF() != 1.0)
         return false;
     const QFontMetricsF metrics(font());
@@ -134,10 +134,10 @@ bool CountLabel::measurePieces()
         return false;
     textLeft_ = contentsRect().left() + margin() + std::max(indent(), 0);
     wordsAdvance_ = metrics.horizontalAdvance(words_);
-    background_ = palette().color(backgroundRole());
+    renderWidth_ = std::max(width(), digitPlace(std::max<int>(Digits.size(), period_)) + 2);
     const int h = height();
-    pieces_ = QImage(digitPlace(period_), h * int(Digits.size()), QImage::Format_RGB32);
-    QPainter painter(&pieces_);
+    piecesPicture_ = QImage(digitPlace(period_), h * int(Digits.size()), QImage::Format_RGB32);
+    QPainter painter(&piecesPicture_);
     for (int digit = 0; digit < Digits.size(); ++digit)
         painter.drawImage(QPoint(0, digit * h), rendered(words_ + QString(period_, Digits[digit])));
     return true;
@@ -167,6 +167,8 @@ std::optional<std::vector<CountLabel::Step>> CountLabel::plan(const QString& cap
     std::vector<Step> steps;
     int right = 0;
     if (!caption.isEmpty()) {
+        if (pieces_ != Pieces::AddUp)
+            return std::nullopt;
         const QStringView number = QStringView(caption).mid(words_.size());
         if (!caption.startsWith(words_) || !allDigits(number) || number.size() > 64)
             return std::nullopt;
@@ -185,56 +187,77 @@ std::optional<std::vector<CountLabel::Step>> CountLabel::plan(const QString& cap
     return steps;
 }
 
+// A label like this one, never shown, that the toolkit paints into images.
+Label& CountLabel::twin() const
+{
+    if (!twin_) {
+        twin_ = std::make_unique<Label>();
+        twin_->setFont(font());
+        twin_->setPalette(palette());
+        twin_->setAutoFillBackground(autoFillBackground());
+        twin_->setAlignment(alignment());
+        twin_->setContentsMargins(contentsMargins());
+        twin_->setMargin(margin());
+        twin_->setIndent(indent());
+        twin_->setFrameStyle(frameStyle());
+    }
+    return *twin_;
+}
+
 QImage CountLabel::rendered(const QString& caption) const
 {
-    Label twin;
-    twin.setFont(font());
-    twin.setPalette(palette());
-    twin.setAutoFillBackground(autoFillBackground());
-    twin.setAlignment(alignment());
-    twin.setContentsMargins(contentsMargins());
-    twin.setMargin(margin());
-    twin.setIndent(indent());
-    twin.setFrameStyle(frameStyle());
-    twin.setText(caption);
-    twin.resize(std::max(width(), digitPlace(std::max<int>(Digits.size(), period_)) + 2), height());
-    QImage image(twin.size(), QImage::Format_RGB32);
-    image.fill(background_);
-    twin.render(&image, {}, {}, QWidget::DrawWindowBackground);
+    Label& label = twin();
+    label.setText(caption);
+    label.resize(std::max(width(), renderWidth_), height());
+    QImage image(label.size(), QImage::Format_RGB32);
+    image.fill(background());
+    label.render(&image, {}, {}, QWidget::DrawWindowBackground);
     return image;
 }
 
 QImage CountLabel::composed(const QString& caption) const
 {
     const std::optional<std::vector<Step>> steps = plan(caption);
-    if (!steps || pieces_.isNull())
+    if (!steps)
         return {};
-    QImage image(std::max(width(), digitPlace(std::max<int>(Digits.size(), period_)) + 2), height(),
-                 QImage::Format_RGB32);
-    image.fill(background_);
+    QImage image(std::max(width(), renderWidth_), height(), QImage::Format_RGB32);
+    image.fill(background());
     QPainter painter(&image);
     for (const Step& step : *steps) {
         if (step.fill)
-            painter.fillRect(step.part, background_);
+            painter.fillRect(step.part, background());
         else
-            painter.drawImage(step.at, pieces_, step.part);
+            painter.drawImage(step.at, piecesPicture_, step.part);
     }
     return image;
 }
 
+QColor CountLabel::background() const
+{
+    return palette().color(backgroundRole());
+}
+
+// The pieces are measured and sent to the server with the first count, not at start-up.
 void CountLabel::drawOnServer()
 {
+    if (pieces_ == Pieces::Unmeasured && !shown_.isEmpty()) {
+        pieces_ = Pieces::Apart;
+        if (measurePieces()) {
+            pieces_ = Pieces::AddUp;
+            if (!piecesAddUp() || (piecesOnServer_ = server_->add(piecesPicture_)) < 0)
+                pieces_ = Pieces::Apart;
+        }
+    }
     if (const std::optional<std::vector<Step>> steps = plan(shown_)) {
         for (const Step& step : *steps) {
             if (step.fill)
-                server_->fill(step.part, background_.rgb());
+                server_->fill(step.part, background().rgb());
             else
-                server_->draw(piecesPicture_, step.part, step.at);
+                server_->draw(piecesOnServer_, step.part, step.at);
         }
     } else {
-        // A caption of other words: rendered here and sent whole.
-        captionPicture_ = server_->add(rendered(shown_), captionPicture_);
-        server_->draw(captionPicture_, rect(), {0, 0});
+        // Pieces that would not add up, or other words: the toolkit's own rendering, sent whole.
+        server_->put(rendered(shown_).copy(rect()), {0, 0});
     }
     server_->send();
 }

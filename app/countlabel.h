@@ -25,6 +25,8 @@ public:
     // The caption the screen shows (or shows at its next exposure).
     QString shownText() const { return shown_; }
     bool drawnByServer() const { return server_ != nullptr; }
+    // Counts are put together on the server from pieces sent once (else each is sent whole).
+    bool drawnFromPieces() const { return pieces_ == Pieces::AddUp; }
 
     // How a caption is put together from the pieces: copies of parts of the pieces' picture
     // and fills with the background. None for a caption not made of the words and digits.
@@ -50,6 +52,9 @@ private:
     bool measurePieces();
     int digitPlace(int index) const;
     bool piecesAddUp() const;
+    void forgetPieces();
+    Label& twin() const;
+    QColor background() const;
     bool readyOnServer();
     void paintByToolkit();
     void drawOnServer();
@@ -58,11 +63,13 @@ private:
     QString shown_;
     bool paintsOnServer_ = false;  // this label's window is drawn by the server, not the toolkit
     // The pieces: a row per digit 0 to 9, each the words and then that digit `period_` times.
-    QImage pieces_;
-    int textLeft_ = 0, period_ = 1;
+    // Where they would not add up to the toolkit's rendering, each caption is rendered whole.
+    enum class Pieces { Unmeasured, AddUp, Apart } pieces_ = Pieces::Unmeasured;
+    QImage piecesPicture_;
+    int textLeft_ = 0, period_ = 1, renderWidth_ = 0;
     qreal wordsAdvance_ = 0, digitAdvance_ = 0;
-    QColor background_;
+    mutable std::unique_ptr<Label> twin_;
     std::unique_ptr<ServerPictures> server_;
     unsigned long long serverWindow_ = 0;
-    int piecesPicture_ = -1, captionPicture_ = -1;
+    int piecesOnServer_ = -1;
 };

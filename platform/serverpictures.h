@@ -16,14 +16,15 @@ public:
     static std::unique_ptr<ServerPictures> forWindow(unsigned long long nativeWindow);
     virtual ~ServerPictures() = default;
 
-    // Sends an opaque picture to the server; the number names it in draw. -1 if it cannot be
-    // kept. A valid `replacing` gives that picture's place (and number) to the new one.
-    virtual int add(const QImage& picture, int replacing = -1) = 0;
+    // Sends an opaque picture to the server; the number names it in draw. -1 if it cannot be kept.
+    virtual int add(const QImage& picture) = 0;
     // Forgets every picture added.
     virtual void clear() = 0;
     // Queue drawing into the window (parts outside it are cut off); send() sends the queue.
     virtual void fill(const QRect& area, QRgb colour) = 0;
     virtual void draw(int picture, const QRect& part, QPoint at) = 0;
+    // An image drawn once, sent as it is.
+    virtual void put(const QImage& image, QPoint at) = 0;
     virtual void send() = 0;
     // The window's pixels as the server holds them (for checks; waits for the server).
     virtual QImage windowPixels(const QRect& area) = 0;

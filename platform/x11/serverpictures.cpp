@@ -65,19 +65,14 @@ public:
         xcb_flush(c_);
     }
 
-    int add(const QImage& picture, int replacing) override
+    int add(const QImage& picture) override
     {
         if (picture.isNull() || picture.width() > 0x7fff || picture.height() > 0x7fff)
             return -1;
         const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
         const xcb_pixmap_t pixmap = xcb_generate_id(c_);
         xcb_create_pixmap(c_, depth_, pixmap, window_, uint16_t(pixels.width()), uint16_t(pixels.height()));
-        upload(pixmap, pixels);
-        if (replacing >= 0 && size_t(replacing) < pixmaps_.size()) {
-            xcb_free_pixmap(c_, pixmaps_[size_t(replacing)]);
-            pixmaps_[size_t(replacing)] = pixmap;
-            return replacing;
-        }
+        upload(pixmap, pixels, {0, 0});
         pixmaps_.push_back(pixmap);
         return int(pixmaps_.size()) - 1;
     }
@@ -108,6 +103,12 @@ public:
                       int16_t(at.x()), int16_t(at.y()), uint16_t(part.width()), uint16_t(part.height()));
     }
 
+    void put(const QImage& image, QPoint at) override
+    {
+        if (!image.isNull())
+            upload(window_, image.convertToFormat(QImage::Format_RGB32), at);
+    }
+
     void send() override { xcb_flush(c_); }
 
     QImage windowPixels(const QRect& area) override
@@ -131,18 +132,17 @@ public:
 
 private:
     // In bands of rows that fit the server's largest request.
-    void upload(xcb_pixmap_t pixmap, const QImage& pixels)
+    void upload(xcb_drawable_t drawable, const QImage& pixels, QPoint at)
     {
         const size_t maxBytes = size_t(xcb_get_maximum_request_length(c_)) * 4 - 64;
         const size_t rowBytes = size_t(pixels.width()) * 4;
         const int bandRows = int(std::max<size_t>(1, maxBytes / rowBytes));
         for (int top = 0; top < pixels.height(); top += bandRows) {
             const int rows = std::min(bandRows, pixels.height() - top);
-            std::vector<uint8_t> band(rowBytes * size_t(rows));
-            for (int y = 0; y < rows; ++y)
-                std::copy_n(pixels.constScanLine(top + y), rowBytes, band.data() + rowBytes * size_t(y));
-            xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, uint16_t(pixels.width()), uint16_t(rows), 0,
-                          int16_t(top), 0, depth_, uint32_t(band.size()), band.data());
+            // RGB32 rows are whole 32-bit pixels with no padding: the image's own bytes go as they are.
+            xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc_, uint16_t(pixels.width()), uint16_t(rows),
+                          int16_t(at.x()), int16_t(at.y() + top), 0, depth_, uint32_t(rowBytes * size_t(rows)),
+                          pixels.constScanLine(top));
         }
     }
 

@@ -85,6 +85,8 @@ TEST_F(CountLabelOnX11, EachCaptionIsWhatTheToolkitShowsForIt)
     for (const QString& caption : captions)
         showBoth(caption);
     EXPECT_TRUE(count->drawnByServer());
+    std::printf("%s: drawn by the server%s\n", qPrintable(host.font().toString()),
+                count->drawnFromPieces() ? " from pieces" : "");
     // A font change makes the pieces again; a font whose digits do not repeat at whole pixels
     // within a few is painted by the toolkit.
     for (const int pixelSize : {24, 15}) {
@@ -94,7 +96,8 @@ TEST_F(CountLabelOnX11, EachCaptionIsWhatTheToolkitShowsForIt)
         plain->setFont(font);
         for (const QString& caption : captions)
             showBoth(caption);
-        std::printf("%d px: drawn by the %s\n", pixelSize, count->drawnByServer() ? "server" : "toolkit");
+        std::printf("%d px: drawn by the %s%s\n", pixelSize, count->drawnByServer() ? "server" : "toolkit",
+                    count->drawnFromPieces() ? " from pieces" : "");
     }
 }
 
