@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <cmath>
 
 namespace {
@@ -83,7 +85,6 @@ void CountLabel::resizeEvent(QResizeEvent* event)
 void CountLabel::forgetPieces()
 {
     pieces_ = Pieces::Unmeasured;
-    twin_.reset();
 }
 
 // The server draws this label's window; where it cannot, the toolkit paints the label from now on.
@@ -132,7 +133,7 @@ bool CountLabel::measurePieces()
             period_ = digits;
     if (!period_)
         return false;
-    textLeft_ = contentsRect().left() + margin() + std::max(indent(), 0);
+    textLeft_ = textRect().left();
     wordsAdvance_ = metrics.horizontalAdvance(words_);
     renderWidth_ = std::max(width(), digitPlace(std::max<int>(Digits.size(), period_)) + 2);
     const int h = height();
@@ -187,31 +188,30 @@ std::optional<std::vector<CountLabel::Step>> CountLabel::plan(const QString& cap
     return steps;
 }
 
-// A label like this one, never shown, that the toolkit paints into images.
-Label& CountLabel::twin() const
+QRect CountLabel::textRect() const
 {
-    if (!twin_) {
-        twin_ = std::make_unique<Label>();
-        twin_->setFont(font());
-        twin_->setPalette(palette());
-        twin_->setAutoFillBackground(autoFillBackground());
-        twin_->setAlignment(alignment());
-        twin_->setContentsMargins(contentsMargins());
-        twin_->setMargin(margin());
-        twin_->setIndent(indent());
-        twin_->setFrameStyle(frameStyle());
-    }
-    return *twin_;
+    QRect text = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    int indentation = indent();
+    if (indentation < 0 && frameWidth())
+        indentation = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
+    text.setLeft(text.left() + std::max(indentation, 0));
+    return text;
 }
 
+// The caption drawn as the toolkit's label draws its plain text: in its text rectangle (the
+// contents less margin and indent), by the style, in the label's palette and font.
 QImage CountLabel::rendered(const QString& caption) const
 {
-    Label& label = twin();
-    label.setText(caption);
-    label.resize(std::max(width(), renderWidth_), height());
-    QImage image(label.size(), QImage::Format_RGB32);
+    QImage image(std::max(width(), renderWidth_), height(), QImage::Format_RGB32);
     image.fill(background());
-    label.render(&image, {}, {}, QWidget::DrawWindowBackground);
+    QRect text = textRect();
+    text.setRight(image.width() - 1);  // wider than the label where the pieces need it
+    QStyleOption option;
+    option.initFrom(this);
+    const int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextForceLeftToRight;
+    QPainter painter(&image);
+    painter.setFont(font());
+    style()->drawItemText(&painter, text, flags, option.palette, isEnabled(), caption, foregroundRole());
     return image;
 }
 

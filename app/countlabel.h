@@ -53,8 +53,8 @@ private:
     int digitPlace(int index) const;
     bool piecesAddUp() const;
     void forgetPieces();
-    Label& twin() const;
     QColor background() const;
+    QRect textRect() const;
     bool readyOnServer();
     void paintByToolkit();
     void drawOnServer();
@@ -68,7 +68,6 @@ private:
     QImage piecesPicture_;
     int textLeft_ = 0, period_ = 1, renderWidth_ = 0;
     qreal wordsAdvance_ = 0, digitAdvance_ = 0;
-    mutable std::unique_ptr<Label> twin_;
     std::unique_ptr<ServerPictures> server_;
     unsigned long long serverWindow_ = 0;
     int piecesOnServer_ = -1;
