@@ -4,7 +4,6 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -37,7 +36,7 @@ CountLabel::CountLabel(const QString& words, QWidget* parent) : Label({}, parent
 {
     // On an X server the label is a window of its own that the server draws; the toolkit sends
     // it paint events for exposures only and never paints it into the window's backing store.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (ServerPictures::servesThisSession()) {
         paintsOnServer_ = true;
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);

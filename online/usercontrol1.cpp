@@ -6,7 +6,6 @@
 #include "timer.h"
 #include "widgets.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -76,7 +75,7 @@ UserControl1::UserControl1(QWidget* parent) : UserControl(parent)
     // On an X server the strip is a window of its own that the server draws; the toolkit sends
     // it paint events for exposures only. The title label then only keeps the title's text and
     // place; the strip takes its clicks and shows the hand over the title.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (ServerPictures::servesThisSession()) {
         paintsOnServer_ = true;
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);

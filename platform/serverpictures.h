@@ -12,6 +12,9 @@
 
 class ServerPictures {
 public:
+    // The toolkit's windows are on the X server of an X11 session; in a Wayland session
+    // (XWayland) the toolkit keeps painting them itself.
+    static bool servesThisSession();
     // Null where the window is not an X window or the server's pixels are not 32-bit RGB.
     static std::unique_ptr<ServerPictures> forWindow(unsigned long long nativeWindow);
     virtual ~ServerPictures() = default;

@@ -1,5 +1,7 @@
 #include "serverpictures.h"
 
+#include "inputchoice.h"
+
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <xcb/xcb.h>
@@ -154,6 +156,11 @@ private:
 };
 
 }  // namespace
+
+bool ServerPictures::servesThisSession()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") && !currentSessionFacts().wayland;
+}
 
 std::unique_ptr<ServerPictures> ServerPictures::forWindow(unsigned long long nativeWindow)
 {
