@@ -89,18 +89,19 @@ void CountLabel::forgetPieces()
 // The server draws this label's window; where it cannot, the toolkit paints the label from now on.
 bool CountLabel::readyOnServer()
 {
-    if (!internalWinId())
-        return false;
-    if (server_ && serverWindow_ == internalWinId())
+    switch (server_.follow(internalWinId())) {
+    case ServerWindow::Change::None:
         return true;
-    server_ = ServerPictures::forWindow(internalWinId());
-    serverWindow_ = internalWinId();
-    pieces_ = Pieces::Unmeasured;
-    if (!server_) {
+    case ServerWindow::Change::NewWindow:
+        pieces_ = Pieces::Unmeasured;
+        return true;
+    case ServerWindow::Change::NotServed:
         paintByToolkit();
         return false;
+    case ServerWindow::Change::NoWindow:
+        break;
     }
-    return true;
+    return false;
 }
 
 void CountLabel::paintByToolkit()

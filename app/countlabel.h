@@ -6,6 +6,7 @@
 // the pieces would not add up exactly to the toolkit's own rendering of a caption in the font
 // in use, it paints as any label does.
 
+#include "serverpictures.h"
 #include "widgets.h"
 
 #include <QImage>
@@ -13,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-class ServerPictures;
 
 class CountLabel : public Label {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
 
     // The caption the screen shows (or shows at its next exposure).
     QString shownText() const { return shown_; }
-    bool drawnByServer() const { return server_ != nullptr; }
+    bool drawnByServer() const { return bool(server_); }
     // Counts are put together on the server from pieces sent once (else each is sent whole).
     bool drawnFromPieces() const { return pieces_ == Pieces::AddUp; }
 
@@ -68,7 +68,6 @@ private:
     QImage piecesPicture_;
     int textLeft_ = 0, period_ = 1, renderWidth_ = 0;
     qreal wordsAdvance_ = 0, digitAdvance_ = 0;
-    std::unique_ptr<ServerPictures> server_;
-    unsigned long long serverWindow_ = 0;
+    ServerWindow server_;
     int piecesOnServer_ = -1;
 };

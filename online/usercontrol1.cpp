@@ -277,18 +277,19 @@ void UserControl1::changeEvent(QEvent* event)
 // The server draws this strip's window; where it cannot, the toolkit paints it from now on.
 bool UserControl1::readyOnServer()
 {
-    if (!internalWinId())
-        return false;
-    if (server_ && serverWindow_ == internalWinId())
+    switch (server_.follow(internalWinId())) {
+    case ServerWindow::Change::None:
         return true;
-    server_ = ServerPictures::forWindow(internalWinId());
-    serverWindow_ = internalWinId();
-    titlePicture_ = -1;
-    if (!server_) {
+    case ServerWindow::Change::NewWindow:
+        titlePicture_ = -1;
+        return true;
+    case ServerWindow::Change::NotServed:
         paintByToolkit();
         return false;
+    case ServerWindow::Change::NoWindow:
+        break;
     }
-    return true;
+    return false;
 }
 
 void UserControl1::paintByToolkit()

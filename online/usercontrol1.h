@@ -8,6 +8,7 @@
 // strip is drawn there: the title is rendered by the toolkit once per entry and sent as a
 // picture, and each step is a copy of it to its new place and a fill of the rows it left.
 
+#include "serverpictures.h"
 #include "usercontrol.h"
 
 #include <QPointer>
@@ -17,7 +18,6 @@
 
 class Form;
 class Label;
-class ServerPictures;
 class Timer;
 
 class UserControl1 : public UserControl {
@@ -36,7 +36,7 @@ public:
     // Top of the moving title in twips (its pixel place is this / 15).
     int Label1Top() const { return label1Top_; }
     // The X server draws the strip (else the toolkit paints it and its title label).
-    bool drawnByServer() const { return server_ != nullptr; }
+    bool drawnByServer() const { return bool(server_); }
 
     Label* Label1;  // the moving title
     Label* Label2;  // holds the whole notice text
@@ -90,8 +90,7 @@ private:
     QPointer<Form> watchedForm_;  // the window whose sight the notice follows
     QMetaObject::Connection pause_, movement_;  // the timers' handlers, while the notice is seen
     bool paintsOnServer_ = false;
-    std::unique_ptr<ServerPictures> server_;
-    unsigned long long serverWindow_ = 0;
+    ServerWindow server_;
     int titlePicture_ = -1;
     QPoint pointer_;  // where the pointer last moved over the strip  // the title as the server holds it; -1 until the next drawing sends it
 };

@@ -32,3 +32,18 @@ public:
     // The window's pixels as the server holds them (for checks; waits for the server).
     virtual QImage windowPixels(const QRect& area) = 0;
 };
+
+// The server's pictures of whichever native window a control has now: the toolkit may make
+// the window anew, and a new window starts with no pictures.
+class ServerWindow {
+public:
+    enum class Change { None, NewWindow, NoWindow, NotServed };
+    // NewWindow: the control sends its pictures again; NotServed: it paints by the toolkit.
+    Change follow(unsigned long long nativeWindow);
+    ServerPictures* operator->() const { return pictures_.get(); }
+    explicit operator bool() const { return pictures_ != nullptr; }
+
+private:
+    std::unique_ptr<ServerPictures> pictures_;
+    unsigned long long window_ = 0;
+};

@@ -178,3 +178,14 @@ std::unique_ptr<ServerPictures> ServerPictures::forWindow(unsigned long long nat
         return nullptr;
     return std::make_unique<X11ServerPictures>(c, window, geometry->depth);
 }
+
+ServerWindow::Change ServerWindow::follow(unsigned long long nativeWindow)
+{
+    if (!nativeWindow)
+        return Change::NoWindow;
+    if (pictures_ && window_ == nativeWindow)
+        return Change::None;
+    pictures_ = ServerPictures::forWindow(nativeWindow);
+    window_ = nativeWindow;
+    return pictures_ ? Change::NewWindow : Change::NotServed;
+}

@@ -3,12 +3,9 @@
 // words, a font change and exposures; and a new count is drawn with nothing painted here.
 #include "countlabel.h"
 #include "form.h"
-#include "serverpictures.h"
+#include "serverscreen.h"
 
-#include <QEvent>
-#include <QGuiApplication>
 #include <QTest>
-#include <xcb/xcb.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,18 +15,6 @@ namespace {
 
 const QString Words = QStringLiteral("已点击的次数:");
 
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QObject* watched) { watched->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 class CountLabelOnX11 : public ::testing::Test {
 protected:
@@ -44,17 +29,11 @@ protected:
         plain->move(0, 40);
         host.Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        ASSERT_NE(x11, nullptr);
-        screen = ServerPictures::forWindow(xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data->root);
+        screen = screenPictures();
         ASSERT_NE(screen, nullptr);
     }
 
-    // What the screen shows where the label is.
-    QImage onScreen(const QWidget* label)
-    {
-        return screen->windowPixels(QRect(label->mapToGlobal(QPoint(0, 0)), label->size()));
-    }
+    QImage onScreen(const QWidget* widget) { return ::onScreen(*screen, widget); }
 
     // Both labels take the caption; the screen shows it within the wait, or the check fails.
     void showBoth(const QString& caption)
@@ -123,15 +102,9 @@ TEST_F(CountLabelOnX11, ANewCountIsDrawnWithoutPaintingAnything)
 TEST_F(CountLabelOnX11, AnExposedLabelShowsItsCaptionAgain)
 {
     showBoth(Words + "86420");
-    QWidget cover;
-    cover.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    cover.setGeometry(host.geometry());
-    QPalette red = cover.palette();
-    red.setColor(QPalette::Window, Qt::red);
-    cover.setPalette(red);
-    cover.show();
+    const std::unique_ptr<QWidget> cover = redCover(host.geometry());
     ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(count).pixel(0, 0) == qRgb(255, 0, 0); }, 5000));
-    cover.hide();
+    cover->hide();
     EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(count) == onScreen(plain); }, 5000));
     host.hide();
     host.show();

@@ -3,33 +3,18 @@
 // step paints nothing here; an exposure draws the strip again.
 #include "form.h"
 #include "propertybag.h"
-#include "serverpictures.h"
+#include "serverscreen.h"
 #include "timer.h"
 #include "usercontrol1.h"
 #include "widgets.h"
 
-#include <QEvent>
-#include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
 #include <memory>
 
 namespace {
 
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QObject* watched) { watched->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 class NoticeOnX11 : public ::testing::Test {
 protected:
@@ -55,16 +40,11 @@ protected:
         title->setAutoFillBackground(true);
         host.Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        ASSERT_NE(x11, nullptr);
-        screen = ServerPictures::forWindow(xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data->root);
+        screen = screenPictures();
         ASSERT_NE(screen, nullptr);
     }
 
-    QImage onScreen(const QWidget* widget)
-    {
-        return screen->windowPixels(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
-    }
+    QImage onScreen(const QWidget* widget) { return ::onScreen(*screen, widget); }
 
     // The reference takes the notice's title and place; the screen shows both alike.
     bool showsAlike()
@@ -129,14 +109,8 @@ TEST_F(NoticeOnX11, AnExposedStripShowsItsTitleAgain)
     for (int step = 0; step < 12; ++step)
         notice->Timer2_Timer();  // the title part way up
     ASSERT_TRUE(showsAlike());
-    QWidget cover;
-    cover.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    cover.setGeometry(host.geometry());
-    QPalette red = cover.palette();
-    red.setColor(QPalette::Window, Qt::red);
-    cover.setPalette(red);
-    cover.show();
+    const std::unique_ptr<QWidget> cover = redCover(host.geometry());
     ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(notice).pixel(0, 0) == qRgb(255, 0, 0); }, 5000));
-    cover.hide();
+    cover->hide();
     EXPECT_TRUE(showsAlike());
 }
