@@ -202,7 +202,11 @@ QRect CountLabel::textRect() const
 // contents less margin and indent), by the style, in the label's palette and font.
 QImage CountLabel::rendered(const QString& caption) const
 {
-    QImage image(std::max(width(), renderWidth_), height(), QImage::Format_RGB32);
+    // One image kept for the captions of a run: no allocation for each.
+    const QSize size(std::max(width(), renderWidth_), height());
+    if (canvas_.size() != size)
+        canvas_ = QImage(size, QImage::Format_RGB32);
+    QImage& image = canvas_;
     image.fill(background());
     QRect text = textRect();
     text.setRight(image.width() - 1);  // wider than the label where the pieces need it
@@ -212,6 +216,7 @@ QImage CountLabel::rendered(const QString& caption) const
     QPainter painter(&image);
     painter.setFont(font());
     style()->drawItemText(&painter, text, flags, option.palette, isEnabled(), caption, foregroundRole());
+    painter.end();
     return image;
 }
 
@@ -247,6 +252,10 @@ void CountLabel::drawOnServer()
             if (!piecesAddUp() || (piecesOnServer_ = server_->add(piecesPicture_)) < 0)
                 pieces_ = Pieces::Apart;
         }
+        if (pieces_ == Pieces::Apart) {  // each caption is rendered at the label's own width
+            piecesPicture_ = {};
+            renderWidth_ = width();
+        }
     }
     if (const std::optional<std::vector<Step>> steps = plan(shown_)) {
         for (const Step& step : *steps) {
@@ -257,7 +266,7 @@ void CountLabel::drawOnServer()
         }
     } else {
         // Pieces that would not add up, or other words: the toolkit's own rendering, sent whole.
-        server_->put(rendered(shown_).copy(rect()), {0, 0});
+        server_->put(rendered(shown_), {0, 0});
     }
     server_->send();
 }

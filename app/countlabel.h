@@ -66,6 +66,7 @@ private:
     // Where they would not add up to the toolkit's rendering, each caption is rendered whole.
     enum class Pieces { Unmeasured, AddUp, Apart } pieces_ = Pieces::Unmeasured;
     QImage piecesPicture_;
+    mutable QImage canvas_;
     int textLeft_ = 0, period_ = 1, renderWidth_ = 0;
     qreal wordsAdvance_ = 0, digitAdvance_ = 0;
     ServerWindow server_;
