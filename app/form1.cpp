@@ -41,6 +41,8 @@
 
 namespace {
 
+const QString CountWords = QStringLiteral("已点击的次数:");
+
 // The count changes up to thirty times a second while clicking. A label of fixed size asks
 // for no layout pass when its caption changes, and an opaque one is drawn alone, without the
 // window beneath it; the window's own colour keeps it looking as before.
@@ -95,7 +97,7 @@ void Form1::createControls()
     for (mTextBox* box : {mTextBox1, mTextBox2, mTextBox3})
         box->setFitTexts({"0000", "8888", "9999", "-999"});
     Label6 = placed("Label6", new Label("毫秒", this), 2280, 2880, 495, 255);
-    Label9 = placed("Label9", new Label({}, this), 2880, 2760, 1815, 255);
+    Label9 = placed("Label9", new CountLabel(CountWords, this), 2880, 2760, 1815, 255);
     repaintsOnlyItself(Label9);
     Check1 = placed("Check1", new CheckBox("显示鼠标坐标", this), 120, 3360, 1455, 180);
     Check2 = placed("Check2", new CheckBox("窗口置顶", this), 1800, 3360, 1095, 180);
@@ -453,7 +455,7 @@ void Form1::countRun(std::int64_t clicks)
 
 void Form1::showCount()
 {
-    const QString count = QString("已点击的次数:%1").arg(ClickCount);
+    const QString count = CountWords + QString::number(ClickCount);
     Label9->setCaption(count);
     floatingBox().Label3->setCaption(count);
 }

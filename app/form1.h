@@ -4,6 +4,7 @@
 
 #include "clickoptions.h"
 #include "clicktimer.h"
+#include "countlabel.h"
 #include "form.h"
 #include "refusal.h"
 #include "input.h"
@@ -82,7 +83,7 @@ public:
     Label* Label5;
     mTextBox* mTextBox3;
     Label* Label6;
-    Label* Label9;
+    CountLabel* Label9;
     CheckBox* Check1;
     CheckBox* Check2;
     CheckBox* Check3;

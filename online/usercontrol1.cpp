@@ -2,10 +2,12 @@
 
 #include "form.h"
 #include "pointers.h"
+#include "serverpictures.h"
 #include "timer.h"
 #include "widgets.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -70,7 +72,19 @@ UserControl1::UserControl1(QWidget* parent) : UserControl(parent)
     Timer2 = new Timer(this, StepMs, false);
     Timer2->setSharesWakeups(true);  // its steps wake the thread with the position tick
     connect(Label1, &Label::Click, this, &UserControl1::LinkClick);
+    // On an X server the strip is a window of its own that the server draws; the toolkit sends
+    // it paint events for exposures only. The title label then only keeps the title's text and
+    // place; the strip takes its clicks and shows the hand over the title.
+    if (ServerPictures::servesThisSession()) {
+        paintsOnServer_ = true;
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        Label1->hide();
+        setMouseTracking(true);
+    }
 }
+
+UserControl1::~UserControl1() = default;
 
 QString UserControl1::Caption() const
 {
@@ -165,12 +179,17 @@ void UserControl1::setTitle(const QString& fullTitle)
     // Sized to its text; measured from the caption, which the label may show a frame later.
     const QFontMetrics metrics(Label1->font());
     Label1->resize(metrics.horizontalAdvance(title) + 1, metrics.height());
+    titlePicture_ = -1;
 }
 
 void UserControl1::setLabel1Top(int twips)
 {
     label1Top_ = twips;
     Label1->move(0, twips / TwipsPerPixel);
+    if (paintsOnServer_ && isVisible() && readyOnServer())
+        drawOnServer();
+    if (paintsOnServer_ && underMouse())
+        followPointer(pointer_);
 }
 
 void UserControl1::UserControl_ReadProperties(const PropertyBag& bag)
@@ -234,6 +253,102 @@ void UserControl1::UserControl_Terminate()
 {
     Timer1->setEnabled(false);
     Timer2->setEnabled(false);
+}
+
+void UserControl1::paintEvent(QPaintEvent* event)
+{
+    if (!paintsOnServer_)
+        UserControl::paintEvent(event);
+    else if (readyOnServer())
+        drawOnServer();
+}
+
+QPaintEngine* UserControl1::paintEngine() const
+{
+    return paintsOnServer_ ? nullptr : UserControl::paintEngine();
+}
+
+void UserControl1::changeEvent(QEvent* event)
+{
+    titlePicture_ = -1;  // a font, colour or style of the title's may have changed
+    UserControl::changeEvent(event);
+}
+
+// The server draws this strip's window; where it cannot, the toolkit paints it from now on.
+bool UserControl1::readyOnServer()
+{
+    switch (server_.follow(internalWinId())) {
+    case ServerWindow::Change::None:
+        return true;
+    case ServerWindow::Change::NewWindow:
+        titlePicture_ = -1;
+        return true;
+    case ServerWindow::Change::NotServed:
+        paintByToolkit();
+        return false;
+    case ServerWindow::Change::NoWindow:
+        break;
+    }
+    return false;
+}
+
+void UserControl1::paintByToolkit()
+{
+    paintsOnServer_ = false;
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    setMouseTracking(false);
+    unsetCursor();
+    Label1->show();
+    update();
+}
+
+// Where the title stands in the strip, as wide as the strip shows at most.
+QRect UserControl1::titlePlace() const
+{
+    return QRect(0, label1Top_ / TwipsPerPixel, std::min(Label1->width(), width()), Label1->height());
+}
+
+// The title where it stands, the strip's colour everywhere else: each pixel drawn once.
+void UserControl1::drawOnServer()
+{
+    const QRect title = titlePlace();
+    if (titlePicture_ < 0) {
+        server_->clear();
+        if (Label1->text() != Label1->Caption())  // the hidden label's frame may not have come yet
+            Label1->setText(Label1->Caption());
+        QImage picture(title.size(), QImage::Format_RGB32);
+        picture.fill(surfaceBackColor());
+        Label1->render(&picture, {}, {}, QWidget::DrawWindowBackground);
+        titlePicture_ = server_->add(picture);
+    }
+    const QRect shown = title & rect();
+    const QRgb strip = surfaceBackColor().rgb();
+    if (shown.isEmpty() || titlePicture_ < 0) {
+        server_->fill(rect(), strip);
+    } else {
+        server_->draw(titlePicture_, shown.translated(-title.topLeft()), shown.topLeft());
+        server_->fill(QRect(0, 0, width(), shown.top()), strip);
+        server_->fill(QRect(0, shown.bottom() + 1, width(), height() - shown.bottom() - 1), strip);
+        server_->fill(QRect(shown.right() + 1, shown.top(), width() - shown.right() - 1, shown.height()), strip);
+    }
+    server_->send();
+}
+
+void UserControl1::mouseMoveEvent(QMouseEvent* event)
+{
+    pointer_ = event->position().toPoint();
+    if (paintsOnServer_)
+        followPointer(pointer_);
+    UserControl::mouseMoveEvent(event);
+}
+
+// The hand shows over the title, as over the title label the toolkit would show.
+void UserControl1::followPointer(QPoint at)
+{
+    if (titlePlace().contains(at))
+        setCursor(handCursor());
+    else
+        unsetCursor();
 }
 
 void UserControl1::mouseReleaseEvent(QMouseEvent* event)

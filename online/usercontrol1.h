@@ -4,13 +4,17 @@
 // rests at the top for three seconds, rises out of the strip 10 twips every 10 ms, and the
 // next title rises from below into its place; after the last entry the first comes again.
 // A click raises LinkClick; href is the link of the title shown. While its window is hidden
-// minimised or wholly covered the notice stands still and costs nothing.
+// minimised or wholly covered the notice stands still and costs nothing. On an X server the
+// strip is drawn there: the title is rendered by the toolkit once per entry and sent as a
+// picture, and each step is a copy of it to its new place and a fill of the rows it left.
 
+#include "serverpictures.h"
 #include "usercontrol.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 class Form;
 class Label;
@@ -20,6 +24,7 @@ class UserControl1 : public UserControl {
     Q_OBJECT
 public:
     explicit UserControl1(QWidget* parent = nullptr);
+    ~UserControl1() override;
 
     // The whole notice text; writing it shows the first title and takes its link. Of a
     // title only the start that the strip can show is shown.
@@ -30,6 +35,8 @@ public:
 
     // Top of the moving title in twips (its pixel place is this / 15).
     int Label1Top() const { return label1Top_; }
+    // The X server draws the strip (else the toolkit paints it and its title label).
+    bool drawnByServer() const { return bool(server_); }
 
     Label* Label1;  // the moving title
     Label* Label2;  // holds the whole notice text
@@ -58,8 +65,18 @@ protected:
     void UserControl_Show() override;
     void UserControl_Hide() override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    QPaintEngine* paintEngine() const override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    bool readyOnServer();
+    void paintByToolkit();
+    void drawOnServer();
+    QRect titlePlace() const;
+    void followPointer(QPoint at);
+
     void showEntry(int index);
     void setTitle(const QString& fullTitle);
     void setLabel1Top(int twips);
@@ -72,4 +89,8 @@ private:
     QStringList entries_;  // the caption split at ";"
     QPointer<Form> watchedForm_;  // the window whose sight the notice follows
     QMetaObject::Connection pause_, movement_;  // the timers' handlers, while the notice is seen
+    bool paintsOnServer_ = false;
+    ServerWindow server_;
+    int titlePicture_ = -1;
+    QPoint pointer_;  // where the pointer last moved over the strip  // the title as the server holds it; -1 until the next drawing sends it
 };

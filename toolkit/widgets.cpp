@@ -35,8 +35,13 @@ void Label::setCaption(const QString& caption)
 void Label::showCaption()
 {
     shownAt_.start();
-    if (text() != caption_)
-        setText(caption_);
+    showText(caption_);
+}
+
+void Label::showText(const QString& caption)
+{
+    if (text() != caption)
+        setText(caption);
 }
 
 void Label::setForeColor(quint32 bgr)

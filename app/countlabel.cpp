@@ -1,0 +1,272 @@
+#include "countlabel.h"
+
+#include "serverpictures.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <cmath>
+
+namespace {
+
+const QString Digits = QStringLiteral("0123456789");
+
+// A width the toolkit lays out in whole pixels, so pieces side by side land where it would.
+std::optional<int> wholePixels(qreal width)
+{
+    const qreal rounded = std::round(width);
+    if (std::abs(width - rounded) > 1e-6 || rounded <= 0)
+        return std::nullopt;
+    return int(rounded);
+}
+
+bool allDigits(QStringView text)
+{
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+CountLabel::CountLabel(const QString& words, QWidget* parent) : Label({}, parent), words_(words)
+{
+    // On an X server the label is a window of its own that the server draws; the toolkit sends
+    // it paint events for exposures only and never paints it into the window's backing store.
+    if (ServerPictures::servesThisSession()) {
+        paintsOnServer_ = true;
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+    }
+}
+
+CountLabel::~CountLabel() = default;
+
+void CountLabel::showText(const QString& caption)
+{
+    shown_ = caption;
+    if (!paintsOnServer_)
+        Label::showText(caption);
+    else if (isVisible() && readyOnServer())
+        drawOnServer();
+}
+
+void CountLabel::paintEvent(QPaintEvent* event)
+{
+    if (!paintsOnServer_)
+        Label::paintEvent(event);
+    else if (readyOnServer())
+        drawOnServer();
+}
+
+QPaintEngine* CountLabel::paintEngine() const
+{
+    return paintsOnServer_ ? nullptr : Label::paintEngine();
+}
+
+void CountLabel::changeEvent(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FontChange || type == QEvent::PaletteChange || type == QEvent::StyleChange)
+        forgetPieces();
+    Label::changeEvent(event);
+}
+
+void CountLabel::resizeEvent(QResizeEvent* event)
+{
+    forgetPieces();
+    Label::resizeEvent(event);
+}
+
+void CountLabel::forgetPieces()
+{
+    pieces_ = Pieces::Unmeasured;
+}
+
+// The server draws this label's window; where it cannot, the toolkit paints the label from now on.
+bool CountLabel::readyOnServer()
+{
+    switch (server_.follow(internalWinId())) {
+    case ServerWindow::Change::None:
+        return true;
+    case ServerWindow::Change::NewWindow:
+        pieces_ = Pieces::Unmeasured;
+        return true;
+    case ServerWindow::Change::NotServed:
+        paintByToolkit();
+        return false;
+    case ServerWindow::Change::NoWindow:
+        break;
+    }
+    return false;
+}
+
+void CountLabel::paintByToolkit()
+{
+    paintsOnServer_ = false;
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    Label::showText(shown_);
+    update();
+}
+
+// The text is laid out at fractional advances and each glyph drawn at its place rounded to a
+// pixel. Every digit has the same advance, so after a few digits (`period_`) the places repeat
+// shifted by whole pixels: a digit's picture depends only on the digit and on its place within
+// the period. The pieces are, for each digit, the words followed by that digit a period long,
+// rendered once; the label's background is one colour.
+bool CountLabel::measurePieces()
+{
+    renderWidth_ = width();
+    if (!autoFillBackground() || devicePixelRatioF() != 1.0)
+        return false;
+    const QFontMetricsF metrics(font());
+    digitAdvance_ = metrics.horizontalAdvance(QChar(u'0'));
+    for (const QChar c : Digits)
+        if (metrics.horizontalAdvance(c) != digitAdvance_ || digitAdvance_ <= 0)
+            return false;
+    period_ = 0;
+    for (int digits = 1; digits <= 16 && !period_; ++digits)
+        if (wholePixels(digits * digitAdvance_))
+            period_ = digits;
+    if (!period_)
+        return false;
+    textLeft_ = textRect().left();
+    wordsAdvance_ = metrics.horizontalAdvance(words_);
+    renderWidth_ = std::max(width(), digitPlace(std::max<int>(Digits.size(), period_)) + 2);
+    const int h = height();
+    piecesPicture_ = QImage(digitPlace(period_), h * int(Digits.size()), QImage::Format_RGB32);
+    QPainter painter(&piecesPicture_);
+    for (int digit = 0; digit < Digits.size(); ++digit)
+        painter.drawImage(QPoint(0, digit * h), rendered(words_ + QString(period_, Digits[digit])));
+    return true;
+}
+
+// Where the digit in place `index` after the words begins.
+int CountLabel::digitPlace(int index) const
+{
+    const int periods = index / period_, within = index % period_;
+    return textLeft_ + int(std::round(wordsAdvance_ + within * digitAdvance_))
+           + periods * int(std::round(period_ * digitAdvance_));
+}
+
+// Checked against the toolkit's own rendering of captions that put every digit beside others.
+bool CountLabel::piecesAddUp() const
+{
+    for (const QString& number : {QString("0123456789"), QString("9876543210"), QString("7"), QString("2147483647"),
+                                  QString("1111188888"), QString("4096")})
+        if (composed(words_ + number) != rendered(words_ + number))
+            return false;
+    return composed({}) == rendered({});
+}
+
+std::optional<std::vector<CountLabel::Step>> CountLabel::plan(const QString& caption) const
+{
+    const int h = height();
+    std::vector<Step> steps;
+    int right = 0;
+    if (!caption.isEmpty()) {
+        if (pieces_ != Pieces::AddUp)
+            return std::nullopt;
+        const QStringView number = QStringView(caption).mid(words_.size());
+        if (!caption.startsWith(words_) || !allDigits(number) || number.size() > 64)
+            return std::nullopt;
+        right = digitPlace(0);
+        steps.push_back({false, QRect(0, 0, right, h), {0, 0}});
+        for (int index = 0; index < number.size(); ++index) {
+            const int digit = number[index].unicode() - u'0';
+            const int within = index % period_;
+            const int from = digitPlace(within), to = digitPlace(within + 1);
+            steps.push_back({false, QRect(from, digit * h, to - from, h), {right, 0}});
+            right += to - from;
+        }
+    }
+    if (right < width())
+        steps.push_back({true, QRect(right, 0, width() - right, h), {right, 0}});
+    return steps;
+}
+
+QRect CountLabel::textRect() const
+{
+    QRect text = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    int indentation = indent();
+    if (indentation < 0 && frameWidth())
+        indentation = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
+    text.setLeft(text.left() + std::max(indentation, 0));
+    return text;
+}
+
+// The caption drawn as the toolkit's label draws its plain text: in its text rectangle (the
+// contents less margin and indent), by the style, in the label's palette and font.
+QImage CountLabel::rendered(const QString& caption) const
+{
+    // One image kept for the captions of a run: no allocation for each.
+    const QSize size(std::max(width(), renderWidth_), height());
+    if (canvas_.size() != size)
+        canvas_ = QImage(size, QImage::Format_RGB32);
+    QImage& image = canvas_;
+    image.fill(background());
+    QRect text = textRect();
+    text.setRight(image.width() - 1);  // wider than the label where the pieces need it
+    QStyleOption option;
+    option.initFrom(this);
+    const int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextForceLeftToRight;
+    QPainter painter(&image);
+    painter.setFont(font());
+    style()->drawItemText(&painter, text, flags, option.palette, isEnabled(), caption, foregroundRole());
+    painter.end();
+    return image;
+}
+
+QImage CountLabel::composed(const QString& caption) const
+{
+    const std::optional<std::vector<Step>> steps = plan(caption);
+    if (!steps)
+        return {};
+    QImage image(std::max(width(), renderWidth_), height(), QImage::Format_RGB32);
+    image.fill(background());
+    QPainter painter(&image);
+    for (const Step& step : *steps) {
+        if (step.fill)
+            painter.fillRect(step.part, background());
+        else
+            painter.drawImage(step.at, piecesPicture_, step.part);
+    }
+    return image;
+}
+
+QColor CountLabel::background() const
+{
+    return palette().color(backgroundRole());
+}
+
+// The pieces are measured and sent to the server with the first count, not at start-up.
+void CountLabel::drawOnServer()
+{
+    if (pieces_ == Pieces::Unmeasured && !shown_.isEmpty()) {
+        pieces_ = Pieces::Apart;
+        if (measurePieces()) {
+            pieces_ = Pieces::AddUp;
+            if (!piecesAddUp() || (piecesOnServer_ = server_->add(piecesPicture_)) < 0)
+                pieces_ = Pieces::Apart;
+        }
+        if (pieces_ == Pieces::Apart) {  // each caption is rendered at the label's own width
+            piecesPicture_ = {};
+            renderWidth_ = width();
+        }
+    }
+    if (const std::optional<std::vector<Step>> steps = plan(shown_)) {
+        for (const Step& step : *steps) {
+            if (step.fill)
+                server_->fill(step.part, background().rgb());
+            else
+                server_->draw(piecesOnServer_, step.part, step.at);
+        }
+    } else {
+        // Pieces that would not add up, or other words: the toolkit's own rendering, sent whole.
+        server_->put(rendered(shown_), {0, 0});
+    }
+    server_->send();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The click count's label ("已点击的次数:1234"). While clicking its caption changes thirty times
+// a second. Where the window is on an X server the label is drawn there from one picture the
+// toolkit renders once (the words before the number and the ten digits): a new count is a few
+// copies made by the server, with nothing painted here and no image sent. Elsewhere, or where
+// the pieces would not add up exactly to the toolkit's own rendering of a caption in the font
+// in use, it paints as any label does.
+
+#include "serverpictures.h"
+#include "widgets.h"
+
+#include <QImage>
+#include <memory>
+#include <optional>
+#include <vector>
+
+
+class CountLabel : public Label {
+    Q_OBJECT
+public:
+    // `words` is the text before the number.
+    CountLabel(const QString& words, QWidget* parent = nullptr);
+    ~CountLabel() override;
+
+    // The caption the screen shows (or shows at its next exposure).
+    QString shownText() const { return shown_; }
+    bool drawnByServer() const { return bool(server_); }
+    // Counts are put together on the server from pieces sent once (else each is sent whole).
+    bool drawnFromPieces() const { return pieces_ == Pieces::AddUp; }
+
+    // How a caption is put together from the pieces: copies of parts of the pieces' picture
+    // and fills with the background. None for a caption not made of the words and digits.
+    struct Step {
+        bool fill;
+        QRect part;  // of the pieces' picture; for a fill, the area
+        QPoint at;
+    };
+    std::optional<std::vector<Step>> plan(const QString& caption) const;
+    // The toolkit's own rendering of a caption, as a label like this one paints it.
+    QImage rendered(const QString& caption) const;
+    // The caption put together from the pieces as the server would.
+    QImage composed(const QString& caption) const;
+
+protected:
+    void showText(const QString& caption) override;
+    void paintEvent(QPaintEvent* event) override;
+    QPaintEngine* paintEngine() const override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool measurePieces();
+    int digitPlace(int index) const;
+    bool piecesAddUp() const;
+    void forgetPieces();
+    QColor background() const;
+    QRect textRect() const;
+    bool readyOnServer();
+    void paintByToolkit();
+    void drawOnServer();
+
+    QString words_;
+    QString shown_;
+    bool paintsOnServer_ = false;  // this label's window is drawn by the server, not the toolkit
+    // The pieces: a row per digit 0 to 9, each the words and then that digit `period_` times.
+    // Where they would not add up to the toolkit's rendering, each caption is rendered whole.
+    enum class Pieces { Unmeasured, AddUp, Apart } pieces_ = Pieces::Unmeasured;
+    QImage piecesPicture_;
+    mutable QImage canvas_;
+    int textLeft_ = 0, period_ = 1, renderWidth_ = 0;
+    qreal wordsAdvance_ = 0, digitAdvance_ = 0;
+    ServerWindow server_;
+    int piecesOnServer_ = -1;
+};

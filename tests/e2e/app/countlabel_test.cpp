@@ -1,0 +1,112 @@
+// The count label on a real X server: what the screen shows is, pixel for pixel, what the
+// toolkit shows for a plain label of the same caption beside it, through new counts, other
+// words, a font change and exposures; and a new count is drawn with nothing painted here.
+#include "countlabel.h"
+#include "form.h"
+#include "serverscreen.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString Words = QStringLiteral("已点击的次数:");
+
+
+class CountLabelOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.setGeometry(100, 100, 300, 120);
+        // Placed as the main window places its count label, opaque in the window's colour.
+        for (Label* label : {static_cast<Label*>(count), plain}) {
+            label->resize(121, 17);
+            label->setAutoFillBackground(true);
+        }
+        plain->move(0, 40);
+        host.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        screen = screenPictures();
+        ASSERT_NE(screen, nullptr);
+    }
+
+    QImage onScreen(const QWidget* widget) { return ::onScreen(*screen, widget); }
+
+    // Both labels take the caption; the screen shows it within the wait, or the check fails.
+    void showBoth(const QString& caption)
+    {
+        count->setCaption(caption);
+        plain->setCaption(caption);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count->shownText() == caption && plain->text() == caption; }, 2000));
+        const bool same = QTest::qWaitFor([&] { return onScreen(count) == onScreen(plain); }, 3000);
+        if (!same) {
+            onScreen(count).save("/tmp/countlabel-server.png");
+            onScreen(plain).save("/tmp/countlabel-toolkit.png");
+        }
+        EXPECT_TRUE(same) << caption.toStdString() << " (pictures in /tmp/countlabel-*.png)";
+    }
+
+    Form host;
+    CountLabel* count = new CountLabel(Words, &host);
+    Label* plain = new Label({}, &host);
+    std::unique_ptr<ServerPictures> screen;
+};
+
+}  // namespace
+
+TEST_F(CountLabelOnX11, EachCaptionIsWhatTheToolkitShowsForIt)
+{
+    const QStringList captions = {Words + "0", Words + "7", Words + "1234567890", Words + "2147483647",
+                                  QString(), "其他文字 12", Words + "42"};
+    for (const QString& caption : captions)
+        showBoth(caption);
+    EXPECT_TRUE(count->drawnByServer());
+    std::printf("%s: drawn by the server%s\n", qPrintable(host.font().toString()),
+                count->drawnFromPieces() ? " from pieces" : "");
+    // A font change makes the pieces again; a font whose digits do not repeat at whole pixels
+    // within a few is painted by the toolkit.
+    for (const int pixelSize : {24, 15}) {
+        QFont font = host.font();
+        font.setPixelSize(pixelSize);
+        count->setFont(font);
+        plain->setFont(font);
+        for (const QString& caption : captions)
+            showBoth(caption);
+        std::printf("%d px: drawn by the %s%s\n", pixelSize, count->drawnByServer() ? "server" : "toolkit",
+                    count->drawnFromPieces() ? " from pieces" : "");
+    }
+}
+
+// A count is a few copies on the server: no paint event here, none for the window beneath.
+TEST_F(CountLabelOnX11, ANewCountIsDrawnWithoutPaintingAnything)
+{
+    showBoth(Words + "1");
+    QTest::qWait(100);  // the window's first paints are over
+    PaintCount onLabel(count), onWindow(&host);
+    for (const int clicks : {2, 30, 999, 1000, 123456}) {
+        const QString caption = Words + QString::number(clicks);
+        count->setCaption(caption);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count->shownText() == caption; }, 2000));
+        QTest::qWait(40);  // a frame, for anything the change would bring
+    }
+    EXPECT_EQ(onLabel.count, 0);
+    EXPECT_EQ(onWindow.count, 0);
+    plain->setCaption(count->shownText());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(count) == onScreen(plain); }, 3000));
+}
+
+// The server forgets what a covering window hid; the label draws its caption again on exposure.
+TEST_F(CountLabelOnX11, AnExposedLabelShowsItsCaptionAgain)
+{
+    showBoth(Words + "86420");
+    const std::unique_ptr<QWidget> cover = redCover(host.geometry());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(count).pixel(0, 0) == qRgb(255, 0, 0); }, 5000));
+    cover->hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(count) == onScreen(plain); }, 5000));
+    host.hide();
+    host.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(count) == onScreen(plain); }, 5000));
+}

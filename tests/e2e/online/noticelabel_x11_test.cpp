@@ -1,0 +1,116 @@
+// The notice label on a real X server: at every step of its scrolling the screen shows, pixel
+// for pixel, what the toolkit shows for a strip with a plain title label at the same place; a
+// step paints nothing here; an exposure draws the strip again.
+#include "form.h"
+#include "propertybag.h"
+#include "serverscreen.h"
+#include "timer.h"
+#include "usercontrol1.h"
+#include "widgets.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+
+class NoticeOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.setGeometry(100, 100, 320, 80);
+        notice->setGeometry(10, 10, 4335 / 15, 255 / 15);
+        PropertyBag bag;
+        bag.WriteProperty("Caption", "第一条通知,a;A second notice, rather longer than the strip is wide at all and then some;三,c", "Text");
+        bag.WriteProperty("Href", "Label3", "Text");
+        notice->loadProperties(bag);
+        // The test steps the notice itself.
+        notice->Timer1->blockSignals(true);
+        notice->Timer2->blockSignals(true);
+        // The toolkit's own strip: the strip's colour and a title label like the notice's.
+        reference->setGeometry(10, 40, notice->width(), notice->height());
+        reference->setAutoFillBackground(true);
+        QPalette strip = reference->palette();
+        strip.setColor(QPalette::Window, notice->surfaceBackColor());
+        reference->setPalette(strip);
+        title->setFont(notice->Label1->font());
+        title->setPalette(notice->Label1->palette());
+        title->setAutoFillBackground(true);
+        host.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        screen = screenPictures();
+        ASSERT_NE(screen, nullptr);
+    }
+
+    QImage onScreen(const QWidget* widget) { return ::onScreen(*screen, widget); }
+
+    // The reference takes the notice's title and place; the screen shows both alike.
+    bool showsAlike()
+    {
+        title->setCaption(notice->Label1->Caption());
+        title->setGeometry(notice->Label1->geometry());
+        const bool same = QTest::qWaitFor([&] { return onScreen(notice) == onScreen(reference); }, 3000);
+        if (!same) {
+            onScreen(notice).save("/tmp/notice-server.png");
+            onScreen(reference).save("/tmp/notice-toolkit.png");
+        }
+        return same;
+    }
+
+    Form host;
+    UserControl1* notice = new UserControl1(&host);
+    QWidget* reference = new QWidget(&host);
+    Label* title = new Label({}, reference);
+    std::unique_ptr<ServerPictures> screen;
+};
+
+}  // namespace
+
+TEST_F(NoticeOnX11, EveryStepShowsWhatTheToolkitShowsForIt)
+{
+    ASSERT_TRUE(showsAlike()) << "at rest";
+    EXPECT_TRUE(notice->drawnByServer());
+    int steps = 0;
+    for (int cycle = 0; cycle < 3; ++cycle) {  // each title in turn, and the first again
+        notice->Timer1_Timer();
+        while (notice->Timer2->Enabled() && steps < 1000) {
+            notice->Timer2_Timer();
+            ++steps;
+            ASSERT_TRUE(showsAlike()) << "step " << steps << " at " << notice->Label1Top() << " twips";
+        }
+    }
+}
+
+// A step is a copy and fills on the server: no paint event here, none for the window beneath.
+// (A new title is rendered into a picture once, by a paint event of the title label's.)
+TEST_F(NoticeOnX11, AStepPaintsNothingHere)
+{
+    ASSERT_TRUE(showsAlike());
+    QTest::qWait(100);  // the window's first paints are over
+    PaintCount onNotice(notice), onTitle(notice->Label1), onWindow(&host);
+    notice->Timer1_Timer();
+    for (int step = 0; step < 25; ++step) {  // the title rises out of the strip
+        notice->Timer2_Timer();
+        QTest::qWait(1);
+    }
+    QTest::qWait(40);  // a frame, for anything the steps would bring
+    EXPECT_EQ(onNotice.count, 0);
+    EXPECT_EQ(onTitle.count, 0);
+    EXPECT_EQ(onWindow.count, 0);
+    EXPECT_TRUE(showsAlike());
+}
+
+// The server forgets what a covering window hid; the strip draws itself again on exposure.
+TEST_F(NoticeOnX11, AnExposedStripShowsItsTitleAgain)
+{
+    notice->Timer1_Timer();
+    for (int step = 0; step < 12; ++step)
+        notice->Timer2_Timer();  // the title part way up
+    ASSERT_TRUE(showsAlike());
+    const std::unique_ptr<QWidget> cover = redCover(host.geometry());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(notice).pixel(0, 0) == qRgb(255, 0, 0); }, 5000));
+    cover->hide();
+    EXPECT_TRUE(showsAlike());
+}
