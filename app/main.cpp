@@ -57,11 +57,15 @@ void raiseEventReader(int triesLeft)
 // clicking thread; on a busy machine each of them waits for a core unless raised. The reader
 // only moves events off the socket and sleeps, so it may run in real time; this thread
 // paints and may run long, so it gets only a lower nice value. Refusals change nothing.
-void raiseHotKeyPath()
+// The interface thread is raised before the application object is made, so that the
+// start-up itself (the connection to the display, the fonts, the windows) runs raised too;
+// rtkit, which needs the application object, is asked only after.
+void raiseHotKeyPath(bool interfaceRaised)
 {
-    const pid_t interface = currentThreadId();
-    if (raiseThreadNice(interface, false) == ThreadPriority::None)
+    if (!interfaceRaised) {
+        const pid_t interface = currentThreadId();
         askRtKitLater([interface] { raiseThreadNice(interface, true); });
+    }
     raiseEventReader(50);
 }
 
@@ -79,8 +83,9 @@ int main(int argc, char* argv[])
     // on XWayland unless the user picked a platform; only the input goes the Wayland way.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    const bool interfaceRaised = raiseThreadNice(currentThreadId(), false) != ThreadPriority::None;
     QApplication app(argc, argv);
-    raiseHotKeyPath();
+    raiseHotKeyPath(interfaceRaised);
     QApplication::setApplicationName("ZorvikPelvano");
     QApplication::setApplicationVersion(FileVersion);
     QApplication::setDesktopFileName("io.github.zorvikpelvano.ZorvikPelvano");  // the desktop entry and icon
