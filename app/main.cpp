@@ -12,6 +12,7 @@
 #include "toolkitquiet.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QThread>
 #include <QTimer>
 
@@ -29,6 +30,18 @@ void askRtKitLater(std::function<void()> ask)
     QObject::connect(asker, &QThread::finished, asker, &QObject::deleteLater);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, asker, [asker] { asker->wait(); });
     asker->start();
+}
+
+// Connecting to the session bus (remote control, and the toolkit's accessibility, which asks
+// at the first label) blocks the asking thread; without a bus it even starts dbus-launch.
+// Begun here on a thread of its own, it runs beside the start-up, and whoever asks next
+// finds the connection made or under way.
+void connectSessionBusAhead()
+{
+    QThread* connector = QThread::create([] { QDBusConnection::sessionBus(); });
+    QObject::connect(connector, &QThread::finished, connector, &QObject::deleteLater);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, connector, [connector] { connector->wait(); });
+    connector->start();
 }
 
 // The reader names itself once it runs, which may be after the application is made: it is
@@ -86,6 +99,7 @@ int main(int argc, char* argv[])
     const bool interfaceRaised = raiseThreadNice(currentThreadId(), false) != ThreadPriority::None;
     QApplication app(argc, argv);
     raiseHotKeyPath(interfaceRaised);
+    connectSessionBusAhead();
     QApplication::setApplicationName("ZorvikPelvano");
     QApplication::setApplicationVersion(FileVersion);
     QApplication::setDesktopFileName("io.github.zorvikpelvano.ZorvikPelvano");  // the desktop entry and icon
