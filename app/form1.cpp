@@ -55,7 +55,7 @@ void repaintsOnlyItself(Label* label)
 Image* pictureControl(QWidget* parent, const QString& picture, const QString& tip)
 {
     auto* image = new Image(parent);
-    image->setPicture(QPixmap(picture));
+    image->setPicture(ownPicture(picture));
     image->setToolTip(tip);
     image->setCursor(handCursor());
     return image;
@@ -67,7 +67,7 @@ Form1::Form1()
 {
     setObjectName("Form1");
     setCaption("ZorvikPelvanoV4.0");
-    setWindowIcon(QIcon(":/assets/icon.png"));
+    setIconPng(":/assets/icon.png");
     setClientSizeTwips(4665, 5235);
     setPlaceTwips(8280, 2190);
     createControls();

@@ -13,6 +13,7 @@
 #include "toolkitquiet.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QThread>
 #include <QTimer>
 
@@ -30,6 +31,18 @@ void askRtKitLater(std::function<void()> ask)
     QObject::connect(asker, &QThread::finished, asker, &QObject::deleteLater);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, asker, [asker] { asker->wait(); });
     asker->start();
+}
+
+// Connecting to the session bus (remote control, and the toolkit's accessibility, which asks
+// at the first label) blocks the asking thread; without a bus it even starts dbus-launch.
+// Begun here on a thread of its own, it runs beside the start-up, and whoever asks next
+// finds the connection made or under way.
+void connectSessionBusAhead()
+{
+    QThread* connector = QThread::create([] { QDBusConnection::sessionBus(); });
+    QObject::connect(connector, &QThread::finished, connector, &QObject::deleteLater);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, connector, [connector] { connector->wait(); });
+    connector->start();
 }
 
 // The reader names itself once it runs, which may be after the application is made: it is
@@ -60,12 +73,16 @@ void raiseEventReader(int triesLeft)
 // paints and may run long, so it gets only a lower nice value. The hot keys' own thread, which
 // starts a run or a lock itself, waits for presses like the reader and is raised as the
 // clicking thread is. Refusals change nothing.
-void raiseHotKeyPath()
+// The interface thread is raised before the application object is made, so that the
+// start-up itself (the connection to the display, the fonts, the windows) runs raised too;
+// rtkit, which needs the application object, is asked only after.
+void raiseHotKeyPath(bool interfaceRaised)
 {
     setHotKeyThreadStart([] { raiseThreadPriority(); });
-    const pid_t interface = currentThreadId();
-    if (raiseThreadNice(interface, false) == ThreadPriority::None)
+    if (!interfaceRaised) {
+        const pid_t interface = currentThreadId();
         askRtKitLater([interface] { raiseThreadNice(interface, true); });
+    }
     raiseEventReader(50);
 }
 
@@ -83,8 +100,10 @@ int main(int argc, char* argv[])
     // on XWayland unless the user picked a platform; only the input goes the Wayland way.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    const bool interfaceRaised = raiseThreadNice(currentThreadId(), false) != ThreadPriority::None;
     QApplication app(argc, argv);
-    raiseHotKeyPath();
+    raiseHotKeyPath(interfaceRaised);
+    connectSessionBusAhead();
     QApplication::setApplicationName("ZorvikPelvano");
     QApplication::setApplicationVersion(FileVersion);
     QApplication::setDesktopFileName("io.github.zorvikpelvano.ZorvikPelvano");  // the desktop entry and icon

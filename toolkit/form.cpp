@@ -1,8 +1,10 @@
 #include "form.h"
 
+#include "pictures.h"
 #include "usercontrol.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QWindow>
 
 namespace {
@@ -64,6 +66,11 @@ bool Form::Unload()
         unloaded_();
     deleteLater();
     return true;
+}
+
+void Form::setIconPng(const QString& path)
+{
+    setWindowIcon(QIcon(ownPicture(path)));
 }
 
 void Form::setClientSizeTwips(int width, int height)

@@ -25,6 +25,8 @@ public:
     bool isFormLoaded() const { return loaded_; }
 
     void setCaption(const QString& caption) { setWindowTitle(caption); }
+    // The window's icon from one of the program's own pictures (see pictures.h).
+    void setIconPng(const QString& path);
     void setClientSizeTwips(int width, int height);
     void setPlaceTwips(int left, int top);
     // Places a child control at its twips rectangle.

@@ -24,7 +24,7 @@ constexpr double Opacity = 200.0 / 255.0;
 Image* pictureControl(QWidget* parent, const QString& picture, const QString& tip)
 {
     auto* image = new Image(parent);
-    image->setPicture(QPixmap(picture));
+    image->setPicture(ownPicture(picture));
     image->setToolTip(tip);
     image->setCursor(handCursor());
     return image;
@@ -40,7 +40,7 @@ Form6::Form6(const std::string& meminfoPath)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowStaysOnTopHint);
     setCaption("悬浮框");
-    setWindowIcon(QIcon(":/assets/floatbox.png"));
+    setIconPng(":/assets/floatbox.png");
     setClientSizeTwips(3195, 1380);
     setPlaceTwips(7830, 645);
     createControls();

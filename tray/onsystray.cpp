@@ -1,6 +1,7 @@
 #include "onsystray.h"
 
 #include "form.h"
+#include "pictures.h"
 #include "trayicon.h"
 
 #include <QBuffer>
@@ -26,12 +27,12 @@ QByteArray pictureBytes(const QIcon& icon)
     return bytes;
 }
 
-QIcon pictureFromBytes(const QByteArray& bytes)
+QIcon iconFromBytes(const QByteArray& bytes)
 {
-    QPixmap picture;
-    if (bytes.isEmpty() || !picture.loadFromData(bytes))
+    const QImage picture = pictureFromBytes(bytes);
+    if (picture.isNull())
         return QIcon();
-    return QIcon(picture);
+    return QIcon(QPixmap::fromImage(picture));
 }
 
 }  // namespace
@@ -129,7 +130,7 @@ void OnSystray::UserControl_InitProperties()
 void OnSystray::UserControl_ReadProperties(const PropertyBag& bag)
 {
     const QVariant icon = bag.ReadProperty("Icon");
-    icon_ = icon.isValid() ? std::optional(pictureFromBytes(icon.toByteArray())) : std::nullopt;
+    icon_ = icon.isValid() ? std::optional(iconFromBytes(icon.toByteArray())) : std::nullopt;
     toolTipText_ = bag.ReadProperty("ToolTipText", "Brovane").toString().trimmed();
     visible_ = bag.ReadProperty("Visible", false).toBool();
     if (visible_ && ambient().userMode)

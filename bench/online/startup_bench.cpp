@@ -28,6 +28,10 @@ public:
     MapWatcher()
     {
         display_ = XOpenDisplay(nullptr);
+        if (!display_)
+            return;
+        // A window gone before it is asked about is no fault of the benchmark's.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         root_ = DefaultRootWindow(display_);
         XSelectInput(display_, root_, SubstructureNotifyMask);
         own_ = XCreateSimpleWindow(display_, root_, 0, 0, 1, 1, 0, 0, 0);
@@ -35,7 +39,11 @@ public:
         wmState_ = XInternAtom(display_, "WM_STATE", False);
         XSync(display_, False);
     }
-    ~MapWatcher() { XCloseDisplay(display_); }
+    ~MapWatcher()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
     bool ok() const { return display_ != nullptr; }
 
     // The server's time now.
@@ -57,9 +65,14 @@ public:
             while (XPending(display_)) {
                 XEvent e;
                 XNextEvent(display_, &e);
-                if (e.type == CreateNotify && e.xcreatewindow.parent == root_)
+                if (e.type == CreateNotify && e.xcreatewindow.parent == root_) {
                     XSelectInput(display_, e.xcreatewindow.window, PropertyChangeMask);
-                else if (e.type == PropertyNotify && e.xproperty.window != own_ && e.xproperty.atom == wmState_ &&
+                    // The window manager may have marked it mapped before the server heard
+                    // our interest: the time of the marking is lost then, and now is later.
+                    XSync(display_, False);
+                    if (!markedInQueue(e.xcreatewindow.window) && isNormal(e.xcreatewindow.window))
+                        return now();
+                } else if (e.type == PropertyNotify && e.xproperty.window != own_ && e.xproperty.atom == wmState_ &&
                          e.xproperty.state == PropertyNewValue && isNormal(e.xproperty.window))
                     return e.xproperty.time;
             }
@@ -69,6 +82,17 @@ public:
     }
 
 private:
+    bool markedInQueue(Window w)
+    {
+        XEvent e;
+        while (XCheckTypedWindowEvent(display_, w, PropertyNotify, &e))
+            if (e.xproperty.atom == wmState_) {
+                XPutBackEvent(display_, &e);
+                return true;
+            }
+        return false;
+    }
+
     bool isNormal(Window w)
     {
         Atom type;

@@ -3,6 +3,7 @@
 
 #include "conversions.h"
 #include "messagebox.h"
+#include "pictures.h"
 #include "syscolors.h"
 #include "widgets.h"
 
@@ -49,8 +50,8 @@ bool readBool(const PropertyBag& bag, const QString& name, bool def)
 QPixmap readPicture(const PropertyBag& bag, const QString& name)
 {
     const QByteArray bytes = bag.ReadProperty(name, QByteArray()).toByteArray();
-    QImage picture;
-    if (bytes.isEmpty() || !picture.loadFromData(bytes))
+    QImage picture = pictureFromBytes(bytes);
+    if (picture.isNull())
         return QPixmap();  // undecodable bytes leave no picture
     if (picture.hasAlphaChannel())
         picture = picture.convertToFormat(QImage::Format_ARGB32);

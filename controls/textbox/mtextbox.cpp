@@ -7,10 +7,14 @@
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QFocusEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
+
+#include <algorithm>
+#include <cmath>
 
 const QColor mTextBox::BackColour(228, 244, 255);
 const QColor mTextBox::HoverRingColour(133, 228, 255);
@@ -57,6 +61,59 @@ bool fitsIn(const QFont& font, const QStringList& texts, int room)
         if (qRound(metrics.horizontalAdvance(text)) + CaretWidth > room)
             return false;
     return true;
+}
+
+// Each narrower face costs the toolkit a font of its own to load (a fontconfig match and the
+// glyphs' advances), about a third of a millisecond, and the fitting could try 25 of them.
+// A face narrowed to s percent draws a text at no less than 97 % of s percent of its full
+// width (hinting and a family's own condensed faces move it: over the families of a Debian
+// desktop at 8 to 12 points, digits never came below 99.5 %), so the faces above that bound
+// are passed over without loading them.
+constexpr double NarrowingAtLeast = 0.97;
+
+int widestStretchThatMayFit(const QFont& font, const QStringList& texts, int room)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    // A width w fits while qRound(w) + CaretWidth <= room, that is while w < room - CaretWidth + 0.5.
+    const qreal limit = room - CaretWidth + 0.5;
+    if (widest * NarrowingAtLeast < limit)
+        return 100;
+    const int stretch = int(std::ceil(100 * limit / (widest * NarrowingAtLeast))) - 1;
+    return std::clamp(stretch, NarrowestStretch, 100);
+}
+
+// The widest face, from the font's own down to the narrowest, at which every text fits.
+int fittingStretch(const QFont& font, const QStringList& texts, int room)
+{
+    if (texts.isEmpty())
+        return 100;
+    if (room < CaretWidth)
+        return NarrowestStretch;  // not even an empty text fits
+    QFont narrowed = font;
+    int stretch = widestStretchThatMayFit(font, texts, room);
+    for (; stretch > NarrowestStretch; --stretch) {
+        if (stretch != 100)  // the font's own face is the one asked for with no stretch
+            narrowed.setStretch(stretch);
+        if (fitsIn(narrowed, texts, room))
+            break;
+    }
+    return stretch;
+}
+
+// Boxes of one size with the same texts (the main window's three number boxes) fit once.
+int cachedFittingStretch(const QFont& font, const QStringList& texts, int room)
+{
+    static QHash<QString, int> fitted;
+    const QString key = font.key() + QChar(0) + QString::number(room) + QChar(0) + texts.join(QChar(0));
+    const auto known = fitted.constFind(key);
+    if (known != fitted.constEnd())
+        return *known;
+    const int stretch = fittingStretch(font, texts, room);
+    fitted.insert(key, stretch);
+    return stretch;
 }
 
 QImage pixels(int width, int height, std::initializer_list<QColor> colours)
@@ -164,9 +221,9 @@ void mTextBox::setFitTexts(const QStringList& texts)
 void mTextBox::fitFont()
 {
     QFont font = textFont();
-    const int room = txtMain->width() - 2 * LineEditMargin;
-    for (int stretch = 100; stretch > NarrowestStretch && !fitsIn(font, fitTexts_, room); --stretch)
-        font.setStretch(stretch - 1);
+    const int stretch = cachedFittingStretch(font, fitTexts_, txtMain->width() - 2 * LineEditMargin);
+    if (stretch != 100)
+        font.setStretch(stretch);
     txtMain->setFont(font);
 }
 

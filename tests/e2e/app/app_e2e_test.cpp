@@ -68,6 +68,18 @@ TEST_F(AppE2E, ClicksLandWhereTheCursorIsUntilStopped)
     EXPECT_EQ(balance, 0);
 }
 
+// The pictures of the window are the program's own PNGs: showing it loads none of the
+// toolkit's image plugins (each with its libraries) to find out what they are.
+TEST_F(AppE2E, TheShownWindowLoadedNoImagePlugin)
+{
+    QFile maps(QString("/proc/%1/maps").arg(program->pid()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    ASSERT_TRUE(mapped.contains("libQt6Gui"));
+    for (const char* plugin : {"imageformats/", "libjpeg", "libtiff", "libwebp"})
+        EXPECT_FALSE(mapped.contains(plugin)) << plugin << " is loaded";
+}
+
 TEST_F(AppE2E, StartButtonIsDisabledWhileClicking)
 {
     ClickTarget target(0, 0, 400, 400);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QStyleHints>
 #include <QTest>
@@ -485,4 +486,44 @@ TEST_F(TextBoxTest, TheCaretRestsShownAfterAQuietSpellAndBlinksAgainAtTheNextKey
     other.setFocus();
     EXPECT_EQ(hints->cursorFlashTime(), flashTime);
     box->textBox()->removeEventFilter(&count);
+}
+
+// Whatever the box's width, going wider and narrower again, its text gets the widest face
+// of the family, down to three quarters of its width, at which every fit text shows whole
+// with the caret beside it.
+TEST(TextBoxFit, EachWidthGetsTheWidestFaceAtWhichTheTextsFit)
+{
+    installFontSubstitutes();
+    const QStringList texts = {"0000", "8888", "9999", "-999"};
+    const auto fits = [&texts](const QFont& font, int room) {
+        const QFontMetricsF metrics(font);
+        for (const QString& text : texts)
+            if (qRound(metrics.horizontalAdvance(text)) + 1 > room)
+                return false;
+        return true;
+    };
+    QWidget window;
+    window.setGeometry(100, 100, 300, 60);
+    auto* box = new mTextBox(&window);
+    box->setFitTexts(texts);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int width : {41, 60, 50, 45, 43, 41, 39, 37, 35, 33, 30, 20, 12, 8, 36, 41, 47, 90, 41}) {
+        SCOPED_TRACE(width);
+        box->setGeometry(10, 10, width, 22);
+        const QFont shown = box->textBox()->font();
+        const int room = box->textBox()->width() - 4;  // the text box keeps 2 pixels each side
+        const int stretch = shown.stretch() == 0 ? 100 : shown.stretch();
+        EXPECT_EQ(shown.family(), "Verdana");
+        EXPECT_GE(stretch, 75);
+        if (stretch > 75) {
+            EXPECT_TRUE(fits(shown, room));
+        }
+        for (int wider = stretch + 1; wider <= 100; ++wider) {
+            QFont face("Verdana", 9);
+            if (wider != 100)
+                face.setStretch(wider);
+            EXPECT_FALSE(fits(face, room)) << "the texts fit at " << wider << ", the box took " << stretch;
+        }
+    }
 }
