@@ -298,7 +298,10 @@ TEST_F(Form1Test, AtEveryStopTheCountShownIsTheClicksMade)
         // Before the first click the label is still blank.
         const QString shown = input->clicks == 0 ? QString() : QString("已点击的次数:%1").arg(input->clicks);
         EXPECT_EQ(form->Label9->Caption(), shown) << runMs;
-        EXPECT_EQ(form->Label9->text(), shown) << runMs;
+        // The label draws a caption at most once a frame; the last one follows within one,
+        // later on a busy machine.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->Label9->text() == shown; }, 2000))
+            << runMs << ": " << form->Label9->text().toStdString() << " shown for " << shown.toStdString();
     }
     EXPECT_GT(input->clicks, 0);
 }
