@@ -36,9 +36,14 @@ void askRtKitLater(std::function<void()> ask)
 // Connecting to the session bus (remote control, and the toolkit's accessibility, which asks
 // at the first label) blocks the asking thread; without a bus it even starts dbus-launch.
 // Begun here on a thread of its own, it runs beside the start-up, and whoever asks next
-// finds the connection made or under way.
+// finds the connection made or under way. Only a bus with a known address is connected
+// ahead: without one libdbus forks dbus-launch from that thread while this one builds
+// windows, and a child that allocates between fork and exec can hang on an allocator lock
+// another thread held at the fork (a sanitizer's allocator does), keeping this copy's lock.
 void connectSessionBusAhead()
 {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
     QThread* connector = QThread::create([] { QDBusConnection::sessionBus(); });
     QObject::connect(connector, &QThread::finished, connector, &QObject::deleteLater);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, connector, [connector] { connector->wait(); });
