@@ -1,6 +1,7 @@
 #include "application.h"
 #include "settingsfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,20 +28,28 @@ private:
     bool had_;
 };
 
+// A settings file name of this process alone: the tests run side by side, and the folder
+// beside the program is shared by them all.
+QString OwnIniName(const char* test)
+{
+    return QString("zp-%1-%2.ini").arg(test).arg(QCoreApplication::applicationPid());
+}
+
 }  // namespace
 
 TEST(SettingsFile, LivesInTheConfigurationFolderUnlessOneStandsBesideTheProgram)
 {
     QTemporaryDir config;
     EnvironmentValue xdg("XDG_CONFIG_HOME", config.path().toUtf8());
-    SetIniFilePath("zp-settings-test.ini");
-    EXPECT_EQ(IniFilePath, config.path() + "/zorvikpelvano/zp-settings-test.ini");
+    const QString name = OwnIniName("beside");
+    SetIniFilePath(name);
+    EXPECT_EQ(IniFilePath, config.path() + "/zorvikpelvano/" + name);
 
-    const QString beside = App::Path() + "/zp-settings-test.ini";
+    const QString beside = App::Path() + "/" + name;
     QFile file(beside);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    SetIniFilePath("zp-settings-test.ini");
+    SetIniFilePath(name);
     EXPECT_EQ(IniFilePath, beside);
     QFile::remove(beside);
 }
@@ -51,7 +60,8 @@ TEST(SettingsFile, WhatIsNotARegularFileBesideTheProgramIsPassedOver)
 {
     QTemporaryDir config;
     EnvironmentValue xdg("XDG_CONFIG_HOME", config.path().toUtf8());
-    const QString beside = App::Path() + "/zp-settings-test.ini";
+    const QString name = OwnIniName("not-regular");
+    const QString beside = App::Path() + "/" + name;
     const std::pair<const char*, std::function<bool()>> things[] = {
         {"a folder", [&] { return QDir().mkdir(beside); }},
         {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(beside).constData(), 0600) == 0; }},
@@ -60,8 +70,8 @@ TEST(SettingsFile, WhatIsNotARegularFileBesideTheProgramIsPassedOver)
     for (const auto& [name, make] : things) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(make());
-        SetIniFilePath("zp-settings-test.ini");
-        EXPECT_EQ(IniFilePath, config.path() + "/zorvikpelvano/zp-settings-test.ini");
+        SetIniFilePath(name);
+        EXPECT_EQ(IniFilePath, config.path() + "/zorvikpelvano/" + name);
         QFileInfo(beside).isDir() && !QFileInfo(beside).isSymLink() ? QDir().rmdir(beside) : QFile::remove(beside);
     }
 }
