@@ -106,6 +106,10 @@ protected:
     void TearDown() override
     {
         setMsgBoxObserver({});
+        // The floating box outlives a main window deleted without unloading (unloading it would
+        // end the program): hidden, it leaves the next test's window the only one seen.
+        if (Form6* box = FormInstance<Form6>::ifLoaded())
+            box->Hide();
         delete form;
         setDesktopInput(nullptr);
     }
@@ -608,7 +612,7 @@ TEST_F(Form1Test, UnseenPositionLabelsCostNothingAndAreRightTheMomentTheyAreSeen
             atSight.push_back(form->Label1->Caption() + " | " + form->floatingBox().Label2->Caption());
     };
     QObject::connect(form, &Form::seenChanged, recordSight);
-    QObject::connect(&form->floatingBox(), &Form::seenChanged, recordSight);
+    QObject::connect(&form->floatingBox(), &Form::seenChanged, form, recordSight);  // the box outlives this test
     auto seenBy = [&](Form* window) { return QTest::qWaitFor([&] { return window->isSeen(); }, 5000); };
     auto asksNothingFor = [&](int ms) {
         const int asked = input->asked;
