@@ -127,13 +127,13 @@ void ClickTimer::ensureThread()
         thread_ = std::thread(&ClickTimer::threadMain, this);
 }
 
-void ClickTimer::lockCursor(InputBackend* input, milliseconds period)
+void ClickTimer::lockCursor(InputBackend* input, milliseconds period, Clock::time_point since)
 {
     {
         std::lock_guard lock(mutex_);
         if (!lock_.on) {
             lock_.on = true;
-            lock_.next = Clock::now() + period;
+            lock_.next = std::min(since, Clock::now()) + period;
             ++lock_.generation;
         }
         lock_.input = input;

@@ -50,8 +50,10 @@ public:
 
     // The cursor lock: from one period after it goes on, the thread moves the cursor to the
     // point every period through input (which outlives the lock), except while a run goes
-    // round its points. A lock already on keeps its period and takes the new input.
-    void lockCursor(InputBackend* input, std::chrono::milliseconds period);
+    // round its points. A lock already on keeps its period and takes the new input. since is
+    // when the user asked for the lock (a hot key's press), if that was before now.
+    void lockCursor(InputBackend* input, std::chrono::milliseconds period,
+                    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now());
     void unlockCursor();
     bool cursorLocked() const;
     // The point a lock holds from its next move; nothing leaves the cursor where it is.

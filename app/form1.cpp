@@ -370,13 +370,13 @@ void Form1::startedAtOnce()
     showRunStarted();
 }
 
-bool Form1::lockAtOnce()
+bool Form1::lockAtOnce(std::chrono::steady_clock::time_point pressedAt)
 {
     // A lock already on takes the usual way, which keeps its period.
     std::lock_guard lock(atOnceMutex_);
     if (!lockPlanned_ || Timer3->Enabled())
         return false;
-    Timer3->setEnabled(true);
+    Timer3->enableSince(pressedAt);
     return true;
 }
 

@@ -59,7 +59,7 @@ public:
     void prepareForPressesAtOnce();
     bool startClickingAtOnce();
     void startedAtOnce();
-    bool lockAtOnce();
+    bool lockAtOnce(std::chrono::steady_clock::time_point pressedAt = std::chrono::steady_clock::now());
     void lockedAtOnce(QWidget* window, const QString& tooltip);
     // The hot-key dialog lives in a folder built on this one; the program hands this
     // window the way to open it ("设置热键") and to unload it at start.

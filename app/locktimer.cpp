@@ -9,3 +9,8 @@ void LockTimer::setEnabled(bool enabled)
     else
         clicking_.unlockCursor();
 }
+
+void LockTimer::enableSince(std::chrono::steady_clock::time_point pressedAt)
+{
+    clicking_.lockCursor(desktopInput(), std::chrono::milliseconds(Interval()), pressedAt);
+}

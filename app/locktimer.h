@@ -18,6 +18,9 @@ public:
     bool Enabled() const { return clicking_.cursorLocked(); }
     // A lock already on keeps its period. The moves go through the desktop's input.
     void setEnabled(bool enabled);
+    // Turns the lock on with its first move one period after pressedAt (the lock hot key's
+    // press), so that the time the press took to reach the program does not delay it.
+    void enableSince(std::chrono::steady_clock::time_point pressedAt);
     int Interval() const { return 50; }
     // The point the next moves go to; nothing leaves the cursor where it is.
     void setPoint(std::optional<ScreenPoint> point) { clicking_.setLockPoint(point); }

@@ -101,8 +101,8 @@ void Form3::bindEvents()
     // way; the main window, which unloads this dialog first, outlives these grabs.
     if (Form1* main = FormInstance<Form1>::ifLoaded()) {
         main->prepareForPressesAtOnce();
-        RKHotKey1->setAtOnce([main] { return main->startClickingAtOnce(); });
-        RKHotKey3->setAtOnce([main] { return main->lockAtOnce(); });
+        RKHotKey1->setAtOnce([main](auto) { return main->startClickingAtOnce(); });
+        RKHotKey3->setAtOnce([main](auto pressedAt) { return main->lockAtOnce(pressedAt); });
     }
     connect(RKHotKey1, &RKHotKey::HotKeyDoneAtOnce, this, [] { FormInstance<Form1>::get().startedAtOnce(); });
     connect(RKHotKey3, &RKHotKey::HotKeyDoneAtOnce, this, [this] { FormInstance<Form1>::get().lockedAtOnce(this, "PelvanoV2.0"); });

@@ -6,6 +6,7 @@
 // per-user settings store.
 
 #include "usercontrol.h"
+#include "hotkeys.h"
 
 #include <array>
 #include <functional>
@@ -70,7 +71,7 @@ public:
     // there, before this thread hears of it (it must be safe from any thread); when it says it
     // did the work, the press raises HotKeyDoneAtOnce in place of HotKeyPressed. Taken at
     // the next grab.
-    void setAtOnce(std::function<bool()> atOnce) { atOnce_ = std::move(atOnce); }
+    void setAtOnce(HotKeyBackend::AtOnce atOnce) { atOnce_ = std::move(atOnce); }
 
 signals:
     void HotKeyPressed();
@@ -112,7 +113,7 @@ private:
     int settingLocation_ = 0;
     QString regKeyName_ = "RKHotKey";
     int grabId_ = 0;
-    std::function<bool()> atOnce_;
+    HotKeyBackend::AtOnce atOnce_;
     bool hotKeyEnabled_ = false;
     int keyCode_ = 0;
     int modKeyCode_ = 0;

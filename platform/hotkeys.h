@@ -4,6 +4,7 @@
 // whichever window has the focus; each press, auto-repeats included, is delivered on the
 // interface thread. One backend per OS; the X11 one lives in x11/.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -13,7 +14,8 @@ class HotKeyBackend {
 public:
     using Pressed = std::function<void()>;
     using Lost = std::function<void()>;
-    using AtOnce = std::function<bool()>;
+    // Given the moment the key went down, as near as the backend knows it.
+    using AtOnce = std::function<bool(std::chrono::steady_clock::time_point pressedAt)>;
     virtual ~HotKeyBackend() = default;
     // Grabs the combination. Returns its id (above 0), or 0 when refused: another program
     // or another grab of this one holds it, or this keyboard has no such key.

@@ -184,6 +184,18 @@ void X11HotKeys::State::tellLost(int id)
         lost();
 }
 
+std::chrono::steady_clock::time_point serverStampMoment(std::uint32_t serverMs,
+                                                        std::chrono::steady_clock::time_point now)
+{
+    using namespace std::chrono;
+    const milliseconds nowMs = duration_cast<milliseconds>(now.time_since_epoch());
+    const std::uint32_t age = std::uint32_t(nowMs.count()) - serverMs;  // wraps with the stamps
+    if (age > 1000)
+        return now;
+    // The stamp is the event's millisecond cut down: the event came within the one after it.
+    return std::min(now, steady_clock::time_point(nowMs - milliseconds(age) + milliseconds(1)));
+}
+
 void X11HotKeys::State::readPresses()
 {
     pthread_setname_np(pthread_self(), "hotkeys");  // for top and perf
@@ -215,7 +227,8 @@ void X11HotKeys::State::pressed(const xcb_key_press_event_t& press)
             continue;
         // Work at once would overtake a press still on its way (a stop before this start): the
         // press then takes the usual way behind it.
-        const bool doneAtOnce = toldLater == 0 && grab.atOnce && grab.atOnce();
+        const bool doneAtOnce = toldLater == 0 && grab.atOnce
+                                && grab.atOnce(serverStampMoment(press.time, std::chrono::steady_clock::now()));
         if (!doneAtOnce)
             ++toldLater;
         QMetaObject::invokeMethod(&calls, [this, id = id, doneAtOnce] { tell(id, doneAtOnce); }, Qt::QueuedConnection);

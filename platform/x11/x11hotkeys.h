@@ -2,7 +2,16 @@
 
 #include "hotkeys.h"
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
+
+// The moment of an event the X server stamped serverMs, on this machine's steady clock. A server
+// running here stamps with the same monotonic clock in whole milliseconds (cut to 32 bits); the
+// moment given is the end of the stamp's millisecond, so not before the event, and never after
+// now. A stamp that reads as no moment of the last second (a server on another machine) gives now.
+std::chrono::steady_clock::time_point serverStampMoment(std::uint32_t serverMs,
+                                                        std::chrono::steady_clock::time_point now);
 
 // Hot keys as passive key grabs on the root window, made on an X connection of their own whose
 // events a thread of their own reads, so that a press is seen at once however busy the

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 #include <functional>
@@ -271,7 +272,7 @@ TEST(X11HotKeys, WorkAtOnceRunsOffTheInterfaceThreadWhileItIsBusyAndDoneOrThePre
     std::atomic<int> atOnce{0};
     std::atomic<bool> onInterfaceThread{false};
     const std::thread::id interfaceThread = std::this_thread::get_id();
-    hotKeys->actAtOnce(id, [&] {
+    hotKeys->actAtOnce(id, [&](auto) {
         onInterfaceThread = onInterfaceThread || std::this_thread::get_id() == interfaceThread;
         return ++atOnce % 2 == 1;  // the first press's work is done, the second's not
     }, [&] { told.push_back("done"); });
@@ -302,7 +303,7 @@ TEST(X11HotKeys, NoPressOvertakesOneOnItsWayToTheInterfaceThread)
     ASSERT_NE(stop, 0);
     ASSERT_NE(start, 0);
     std::atomic<int> atOnce{0};
-    hotKeys->actAtOnce(start, [&] { return ++atOnce > 0; }, [&] { told.push_back("started at once"); });
+    hotKeys->actAtOnce(start, [&](auto) { return ++atOnce > 0; }, [&] { told.push_back("started at once"); });
     OtherClient keyboard;
     keyboard.press({XK_Control_L, XK_F5});
     keyboard.press({XK_Control_L, XK_q});
@@ -315,6 +316,63 @@ TEST(X11HotKeys, NoPressOvertakesOneOnItsWayToTheInterfaceThread)
     EXPECT_EQ(atOnce, 1);
 }
 
+// The work done at once is told when the key went down, by the server's stamp, not when the
+// thread got round to it: a press that waited behind a slow one keeps its own moment.
+TEST(X11HotKeys, WorkAtOnceIsToldTheMomentOfThePress)
+{
+    using namespace std::chrono;
+    auto hotKeys = X11HotKeys::create();
+    const int id = hotKeys->grab(VkF5, ModCtrl, [] {});
+    ASSERT_NE(id, 0);
+    std::mutex mutex;
+    std::vector<std::pair<steady_clock::time_point, steady_clock::time_point>> seen;  // pressed at, run at
+    hotKeys->actAtOnce(id, [&](steady_clock::time_point pressedAt) {
+        const bool first = [&] {
+            std::lock_guard lock(mutex);
+            seen.emplace_back(pressedAt, steady_clock::now());
+            return seen.size() == 1;
+        }();
+        if (first)
+            std::this_thread::sleep_for(milliseconds(300));  // the second press waits behind this one
+        return true;
+    }, [] {});
+    OtherClient keyboard;
+    const steady_clock::time_point beforeFirst = steady_clock::now();
+    keyboard.press({XK_Control_L, XK_F5});
+    ASSERT_TRUE(processUntil([&] { std::lock_guard lock(mutex); return seen.size() == 1; }));
+    const steady_clock::time_point beforeSecond = steady_clock::now();
+    keyboard.press({XK_Control_L, XK_F5});
+    ASSERT_TRUE(processUntil([&] { std::lock_guard lock(mutex); return seen.size() == 2; }));
+    std::lock_guard lock(mutex);
+    for (const auto& [before, press] : {std::pair{beforeFirst, seen[0]}, std::pair{beforeSecond, seen[1]}}) {
+        EXPECT_GE(press.first, before);
+        EXPECT_LE(press.first, press.second);
+    }
+    EXPECT_GE(seen[1].second - seen[1].first, milliseconds(100)) << "the moment is when the thread ran";
+}
+
+TEST(ServerStampMoment, ReadsTheServersMillisecondsOnThisMachinesClock)
+{
+    using namespace std::chrono;
+    const steady_clock::time_point nowOnMs(milliseconds(5'000'123));
+    const steady_clock::time_point now = nowOnMs + microseconds(400);
+    const steady_clock::time_point wrapped(milliseconds(0x1'0000'0002LL) + microseconds(400));  // stamps wrapped
+    const struct {
+        const char* what;
+        std::uint32_t stamp;
+        steady_clock::time_point now, moment;
+    } cases[] = {
+        {"30 ms ago", 5'000'093, now, nowOnMs - milliseconds(29)},
+        {"within this millisecond", 5'000'123, now, now},
+        {"before the stamps wrapped", 0xFFFF'FFFE, wrapped, steady_clock::time_point(milliseconds(0x1'0000'0002LL - 3))},
+        {"a second and more ago", 5'000'123 - 1001, now, now},
+        {"ahead of this clock", 5'000'200, now, now},
+        {"another machine's clock", 77, now, now},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(serverStampMoment(c.stamp, c.now), c.moment) << c.what;
+}
+
 // A release waits for work under way and nothing of the grab runs after it.
 TEST(X11HotKeys, NothingOfAGrabRunsAfterItsRelease)
 {
@@ -323,7 +381,7 @@ TEST(X11HotKeys, NothingOfAGrabRunsAfterItsRelease)
     const int id = hotKeys->grab(VkF5, ModCtrl, [&] { ++told; });
     ASSERT_NE(id, 0);
     std::atomic<bool> working{false}, finished{false};
-    hotKeys->actAtOnce(id, [&] {
+    hotKeys->actAtOnce(id, [&](auto) {
         working = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         finished = true;

@@ -72,7 +72,7 @@ struct RecordingHotKeys : HotKeyBackend {
             const auto work = atOnce.find(id);
             bool done = false;
             if (work != atOnce.end() && work->second.first)
-                std::thread([&] { done = work->second.first(); }).join();
+                std::thread([&] { done = work->second.first(std::chrono::steady_clock::now()); }).join();
             done ? work->second.second() : grab.second();
             return;
         }

@@ -153,6 +153,24 @@ TEST(ClickTimerLock, HoldsThePointFromOnePeriodOnFollowsItAndEndsAtTheUnlock)
     }
 }
 
+// A lock asked for a while ago (a hot key's press that took time to reach the program) counts
+// its first period from the asking, and never moves the cursor before that period is over.
+TEST(ClickTimerLock, TheFirstMoveComesOnePeriodAfterTheLockWasAskedFor)
+{
+    using namespace std::chrono;
+    RecordingInput input(true);
+    ClickTimer timer;
+    timer.setLockPoint(ScreenPoint{10, 20});
+    const steady_clock::time_point called = steady_clock::now();
+    const steady_clock::time_point askedAt = called - milliseconds(1000);
+    timer.lockCursor(&input, milliseconds(1100), askedAt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input.countStartingWith("move") > 0; }, 5000));
+    const steady_clock::time_point moved = steady_clock::now();
+    EXPECT_GE(moved, askedAt + milliseconds(1100));
+    EXPECT_LT(moved - called, milliseconds(1100)) << "the period counted from the call";
+    timer.unlockCursor();
+}
+
 TEST(ClickTimerLock, MovesHandedToTheInterfaceThreadBeforeTheUnlockAreDropped)
 {
     RecordingInput input(false);
