@@ -38,8 +38,7 @@ CountLabel::CountLabel(const QString& words, QWidget* parent) : Label({}, parent
     // it paint events for exposures only and never paints it into the window's backing store.
     if (ServerPictures::servesThisSession()) {
         paintsOnServer_ = true;
-        setAttribute(Qt::WA_NativeWindow);
-        setAttribute(Qt::WA_PaintOnScreen);
+        paintOwnWindow(this);
     }
 }
 

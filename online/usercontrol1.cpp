@@ -77,8 +77,7 @@ UserControl1::UserControl1(QWidget* parent) : UserControl(parent)
     // place; the strip takes its clicks and shows the hand over the title.
     if (ServerPictures::servesThisSession()) {
         paintsOnServer_ = true;
-        setAttribute(Qt::WA_NativeWindow);
-        setAttribute(Qt::WA_PaintOnScreen);
+        paintOwnWindow(this);
         Label1->hide();
         setMouseTracking(true);
     }

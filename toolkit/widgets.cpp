@@ -1,10 +1,18 @@
 #include "widgets.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 
 QColor colorFromBgr(quint32 bgr)
 {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+void paintOwnWindow(QWidget* widget)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    widget->setAttribute(Qt::WA_NativeWindow);
+    widget->setAttribute(Qt::WA_PaintOnScreen);
 }
 
 Label::Label(const QString& caption, QWidget* parent)

@@ -60,3 +60,8 @@ public:
 
 // 0x00BBGGRR (red in the low byte) as a colour; the high byte is ignored.
 QColor colorFromBgr(quint32 bgr);
+
+// Gives a control a window of its own on the display, which it draws itself, and leaves its
+// siblings in their parent's window: by default the toolkit makes every sibling a native
+// window too, two dozen windows made and mapped for one.
+void paintOwnWindow(QWidget* widget);

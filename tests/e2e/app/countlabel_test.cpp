@@ -80,6 +80,14 @@ TEST_F(CountLabelOnX11, EachCaptionIsWhatTheToolkitShowsForIt)
     }
 }
 
+// The label's window of its own leaves its siblings in the window's surface: were each made a
+// native window too, the main window would make two dozen of them before it first shows.
+TEST_F(CountLabelOnX11, OnlyTheLabelHasAWindowOfItsOwn)
+{
+    EXPECT_NE(count->internalWinId(), 0u);
+    EXPECT_EQ(plain->internalWinId(), 0u);
+}
+
 // A count is a few copies on the server: no paint event here, none for the window beneath.
 TEST_F(CountLabelOnX11, ANewCountIsDrawnWithoutPaintingAnything)
 {

@@ -68,6 +68,14 @@ protected:
 
 }  // namespace
 
+// The strip's window of its own leaves its siblings in the window's surface.
+TEST_F(NoticeOnX11, OnlyTheStripHasAWindowOfItsOwn)
+{
+    EXPECT_NE(notice->internalWinId(), 0u);
+    EXPECT_EQ(reference->internalWinId(), 0u);
+    EXPECT_EQ(title->internalWinId(), 0u);
+}
+
 TEST_F(NoticeOnX11, EveryStepShowsWhatTheToolkitShowsForIt)
 {
     ASSERT_TRUE(showsAlike()) << "at rest";
