@@ -23,6 +23,7 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Puts a caption on the screen; a label that draws in its own way takes it here.
     virtual void showText(const QString& caption);
 

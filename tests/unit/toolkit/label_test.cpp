@@ -46,6 +46,7 @@ TEST(Label, CaptionThatLooksLikeMarkupIsShownAsTyped)
 TEST(Label, ShowsAtMostOneCaptionAFrameAndWakesNothingForChangesAFrameApart)
 {
     Label label("0");
+    label.show();
     const QTimer* frame = label.findChild<QTimer*>();
     ASSERT_NE(frame, nullptr);
     for (const char* caption : {"1", "2", "3"}) {
@@ -59,4 +60,49 @@ TEST(Label, ShowsAtMostOneCaptionAFrameAndWakesNothingForChangesAFrameApart)
     EXPECT_EQ(label.Caption(), "5");
     EXPECT_EQ(label.text(), "3");
     EXPECT_TRUE(QTest::qWaitFor([&] { return label.text() == "5"; }, 1000));
+}
+
+// A label nobody sees keeps its caption without laying it out (the floating box's count,
+// written thirty times a second while the box is hidden), and shows the last caption the
+// moment it is shown, with no frame left to wake the program later.
+TEST(Label, HiddenLabelKeepsTheCaptionAndShowsItWhenShown)
+{
+    struct Case {
+        const char* name;
+        bool windowShown;   // the window around the label
+        bool labelHidden;   // the label itself hidden in it
+        bool frameWaiting;  // a caption of the last frame still waits to be shown
+    };
+    const Case cases[] = {
+        {"window never shown", false, false, false},
+        {"label hidden in a shown window", true, true, false},
+        {"hidden while a frame waits", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* label = new Label("0", &window);
+        const QTimer* frame = label->findChild<QTimer*>();
+        ASSERT_NE(frame, nullptr);
+        if (c.windowShown)
+            window.show();
+        if (c.frameWaiting) {
+            label->setCaption("1");
+            label->setCaption("2");  // within the frame of "1"
+            ASSERT_TRUE(frame->isActive());
+        }
+        if (c.labelHidden)
+            label->hide();
+        const QString before = label->text();
+        label->setCaption("已点击的次数:41");
+        label->setCaption("已点击的次数:42");
+        EXPECT_EQ(label->Caption(), "已点击的次数:42");
+        EXPECT_EQ(label->text(), before) << "a hidden label laid out a caption";
+        if (!c.frameWaiting)
+            EXPECT_FALSE(frame->isActive()) << "a hidden label waits for a frame";
+        window.show();
+        label->show();
+        EXPECT_EQ(label->text(), "已点击的次数:42") << "the caption did not show at once";
+        EXPECT_FALSE(frame->isActive()) << "a frame is left to wake the program";
+    }
 }
