@@ -264,15 +264,23 @@ bool CountLabel::shapeGlyphs()
     const QList<QGlyphRun> digits = layout.glyphRuns(int(words_.size()), int(Digits.size()));
     if (digits.size() != 1 || digits[0].glyphIndexes().size() != Digits.size())
         return false;
-    digitsGlyphs_ = digits[0];
-    const QList<QPointF> places = digitsGlyphs_.positions();
+    const QList<QPointF> places = digits[0].positions();
     firstDigit_ = places[0];
     digitAdvance_ = places[1].x() - places[0].x();
     for (int digit = 0; digit < Digits.size(); ++digit) {
-        digitGlyph_[digit] = digitsGlyphs_.glyphIndexes()[digit];
+        digitGlyph_[digit] = digits[0].glyphIndexes()[digit];
         if (places[digit] != QPointF(firstDigit_.x() + digit * digitAdvance_, firstDigit_.y()))
             return false;
     }
+    for (int index = 0; index < MostDigits; ++index)
+        digitPlaces_[index] = QPointF(firstDigit_.x() + index * digitAdvance_, firstDigit_.y());
+    countGlyphs_ = QGlyphRun();
+    countGlyphs_.setRawFont(digits[0].rawFont());
+    // The style draws a label's text in its text role's brush, at the width of a new painter's pen.
+    QStyleOption style;
+    style.initFrom(this);
+    textPen_ = QPen(style.palette.brush(foregroundRole()), QPen().widthF());
+    textOrigin_ = textRect().topLeft();
     return true;
 }
 
@@ -291,28 +299,19 @@ QImage CountLabel::fromGlyphs(const QString& caption) const
     if (pieces_ != Pieces::Glyphs || !caption.startsWith(words_))
         return {};
     const QStringView number = QStringView(caption).mid(words_.size());
-    if (!allDigits(number) || number.size() > 64)
+    if (!allDigits(number) || number.size() > MostDigits)
         return {};
-    QList<quint32> glyphs(number.size());
-    QList<QPointF> places(number.size());
-    for (int index = 0; index < number.size(); ++index) {
-        glyphs[index] = digitGlyph_[number[index].unicode() - u'0'];
-        places[index] = QPointF(firstDigit_.x() + index * digitAdvance_, firstDigit_.y());
-    }
-    QGlyphRun digits = digitsGlyphs_;
-    digits.setGlyphIndexes(glyphs);
-    digits.setPositions(places);
+    for (int index = 0; index < number.size(); ++index)
+        countGlyphIndexes_[index] = digitGlyph_[number[index].unicode() - u'0'];
+    countGlyphs_.setRawData(countGlyphIndexes_.data(), digitPlaces_.data(), int(number.size()));
     QImage& image = canvas_;
     image.fill(background());
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(&image);
-    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
-    const QPointF origin = textRect().topLeft();
+    painter.setPen(textPen_);
     for (const QGlyphRun& run : wordsGlyphs_)
-        painter.drawGlyphRun(origin, run);
+        painter.drawGlyphRun(textOrigin_, run);
     if (!number.isEmpty())
-        painter.drawGlyphRun(origin, digits);
+        painter.drawGlyphRun(textOrigin_, countGlyphs_);
     painter.end();
     return image;
 }

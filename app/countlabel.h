@@ -12,6 +12,7 @@
 
 #include <QGlyphRun>
 #include <QImage>
+#include <QPen>
 #include <QList>
 #include <array>
 #include <memory>
@@ -83,9 +84,16 @@ private:
     // The glyphs: the words' runs placed as the toolkit lays them out, and each digit's glyph,
     // placed at the digits' one advance after the first digit's place.
     QList<QGlyphRun> wordsGlyphs_;
-    QGlyphRun digitsGlyphs_;
     std::array<quint32, 10> digitGlyph_{};
     QPointF firstDigit_;
+    // What a count needs, made once: the digits' places, the pen, where the text begins, and a
+    // run whose glyphs are set in place for each count (no allocation, no text laid out).
+    static constexpr int MostDigits = 64;
+    std::array<QPointF, MostDigits> digitPlaces_;
+    mutable std::array<quint32, MostDigits> countGlyphIndexes_{};
+    mutable QGlyphRun countGlyphs_;
+    QPen textPen_;
+    QPointF textOrigin_;
     ServerWindow server_;
     int piecesOnServer_ = -1;
 };
