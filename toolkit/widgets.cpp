@@ -19,13 +19,13 @@ Label::Label(const QString& caption, QWidget* parent)
 }
 
 // A change a frame or more after the last one shows at once and wakes nothing later; one
-// within the frame waits for its end, with any that follow it. A hidden label only keeps the
-// caption (a count written thirty times a second into a box nobody sees costs no layout) and
-// shows it when it is shown.
+// within the frame waits for its end, with any that follow it. A hidden label laid out only
+// when shown keeps the caption (a count written thirty times a second into a box nobody sees
+// costs no layout) and shows it when it is shown.
 void Label::setCaption(const QString& caption)
 {
     caption_ = caption;
-    if (!isVisible())
+    if (onlyWhenShown_ && !isVisible())
         return;
     if (frameLimiter_->isActive())
         return;
@@ -38,7 +38,7 @@ void Label::setCaption(const QString& caption)
 
 void Label::showCaption()
 {
-    if (!isVisible())  // hidden since the frame began: shown when it is shown
+    if (onlyWhenShown_ && !isVisible())  // hidden since the frame began: shown when it is shown
         return;
     shownAt_.start();
     showText(caption_);
@@ -46,8 +46,10 @@ void Label::showCaption()
 
 void Label::showEvent(QShowEvent* event)
 {
-    frameLimiter_->stop();
-    showCaption();
+    if (onlyWhenShown_) {
+        frameLimiter_->stop();
+        showCaption();
+    }
     QLabel::showEvent(event);
 }
 
