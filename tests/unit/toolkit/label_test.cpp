@@ -98,7 +98,8 @@ TEST(Label, HiddenLabelKeepsTheCaptionAndShowsItWhenShown)
         if (c.labelHidden)
             label->hide();
         const QString before = label->text();
-        label->setCaption("已点击的次数:41");
+        if (c.onlyWhenShown)
+            label->setCaption("已点击的次数:41");  // a count within the frame before
         label->setCaption(caption);
         EXPECT_EQ(label->Caption(), caption);
         if (c.onlyWhenShown) {
