@@ -7,11 +7,15 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextLayout>
 #include <cmath>
 
 namespace {
 
 const QString Digits = QStringLiteral("0123456789");
+
+// Numbers that put every digit beside others, checked against the toolkit's own rendering.
+const QString CheckedNumbers[] = {"0123456789", "9876543210", "7", "2147483647", "1111188888", "4096"};
 
 // A width the toolkit lays out in whole pixels, so pieces side by side land where it would.
 std::optional<int> wholePixels(qreal width)
@@ -69,7 +73,8 @@ QPaintEngine* CountLabel::paintEngine() const
 void CountLabel::changeEvent(QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::FontChange || type == QEvent::PaletteChange || type == QEvent::StyleChange)
+    if (type == QEvent::FontChange || type == QEvent::PaletteChange || type == QEvent::StyleChange
+        || type == QEvent::EnabledChange)
         forgetPieces();
     Label::changeEvent(event);
 }
@@ -154,8 +159,7 @@ int CountLabel::digitPlace(int index) const
 // Checked against the toolkit's own rendering of captions that put every digit beside others.
 bool CountLabel::piecesAddUp() const
 {
-    for (const QString& number : {QString("0123456789"), QString("9876543210"), QString("7"), QString("2147483647"),
-                                  QString("1111188888"), QString("4096")})
+    for (const QString& number : CheckedNumbers)
         if (composed(words_ + number) != rendered(words_ + number))
             return false;
     return composed({}) == rendered({});
@@ -236,6 +240,81 @@ QImage CountLabel::composed(const QString& caption) const
     return image;
 }
 
+// The words and the ten digits laid out once, on the image the captions are drawn on, as the
+// label's painter lays out a caption: a count's glyphs are then the words' as they stand and,
+// at each place of the number, a digit's glyph one digit advance after the place before.
+bool CountLabel::shapeGlyphs()
+{
+    if (!autoFillBackground() || devicePixelRatioF() != 1.0)
+        return false;
+    rendered({});  // the canvas at the label's size
+    QTextLayout layout(words_ + Digits, font(), &canvas_);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid())
+        return false;
+    line.setPosition({0, 0});
+    layout.endLayout();
+    wordsGlyphs_ = layout.glyphRuns(0, int(words_.size()));
+    const QList<QGlyphRun> digits = layout.glyphRuns(int(words_.size()), int(Digits.size()));
+    if (digits.size() != 1 || digits[0].glyphIndexes().size() != Digits.size())
+        return false;
+    const QList<QPointF> places = digits[0].positions();
+    firstDigit_ = places[0];
+    digitAdvance_ = places[1].x() - places[0].x();
+    for (int digit = 0; digit < Digits.size(); ++digit) {
+        digitGlyph_[digit] = digits[0].glyphIndexes()[digit];
+        if (places[digit] != QPointF(firstDigit_.x() + digit * digitAdvance_, firstDigit_.y()))
+            return false;
+    }
+    for (int index = 0; index < MostDigits; ++index)
+        digitPlaces_[index] = QPointF(firstDigit_.x() + index * digitAdvance_, firstDigit_.y());
+    countGlyphs_ = QGlyphRun();
+    countGlyphs_.setRawFont(digits[0].rawFont());
+    // The style draws a label's text in its text role's brush, at the width of a new painter's pen.
+    QStyleOption style;
+    style.initFrom(this);
+    textPen_ = QPen(style.palette.brush(foregroundRole()), QPen().widthF());
+    textOrigin_ = textRect().topLeft();
+    return true;
+}
+
+bool CountLabel::glyphsAddUp() const
+{
+    for (const QString& number : CheckedNumbers)
+        if (fromGlyphs(words_ + number) != rendered(words_ + number))
+            return false;
+    return true;
+}
+
+// No text is laid out here: the glyphs are drawn where the layout of the words and digits put
+// them, in the pen the label's style draws its text with.
+QImage CountLabel::fromGlyphs(const QString& caption) const
+{
+    if (pieces_ != Pieces::Glyphs || !caption.startsWith(words_))
+        return {};
+    const QStringView number = QStringView(caption).mid(words_.size());
+    if (!allDigits(number) || number.size() > MostDigits)
+        return {};
+    for (int index = 0; index < number.size(); ++index)
+        countGlyphIndexes_[index] = digitGlyph_[number[index].unicode() - u'0'];
+    countGlyphs_.setRawData(countGlyphIndexes_.data(), digitPlaces_.data(), int(number.size()));
+    QImage& image = canvas_;
+    image.fill(background());
+    QPainter painter(&image);
+    painter.setPen(textPen_);
+    for (const QGlyphRun& run : wordsGlyphs_)
+        painter.drawGlyphRun(textOrigin_, run);
+    if (!number.isEmpty())
+        painter.drawGlyphRun(textOrigin_, countGlyphs_);
+    painter.end();
+    return image;
+}
+
 QColor CountLabel::background() const
 {
     return palette().color(backgroundRole());
@@ -254,6 +333,11 @@ void CountLabel::drawOnServer()
         if (pieces_ == Pieces::Apart) {  // each caption is rendered at the label's own width
             piecesPicture_ = {};
             renderWidth_ = width();
+            if (shapeGlyphs()) {
+                pieces_ = Pieces::Glyphs;
+                if (!glyphsAddUp())
+                    pieces_ = Pieces::Apart;
+            }
         }
     }
     if (const std::optional<std::vector<Step>> steps = plan(shown_)) {
@@ -264,8 +348,10 @@ void CountLabel::drawOnServer()
                 server_->draw(piecesOnServer_, step.part, step.at);
         }
     } else {
-        // Pieces that would not add up, or other words: the toolkit's own rendering, sent whole.
-        server_->put(rendered(shown_), {0, 0});
+        // Pieces that would not add up: the caption from its glyphs; other words: the toolkit's
+        // own rendering. Either is sent whole.
+        const QImage glyphs = fromGlyphs(shown_);
+        server_->put(glyphs.isNull() ? rendered(shown_) : glyphs, {0, 0});
     }
     server_->send();
 }

@@ -2,14 +2,19 @@
 // The click count's label ("已点击的次数:1234"). While clicking its caption changes thirty times
 // a second. Where the window is on an X server the label is drawn there from one picture the
 // toolkit renders once (the words before the number and the ten digits): a new count is a few
-// copies made by the server, with nothing painted here and no image sent. Elsewhere, or where
-// the pieces would not add up exactly to the toolkit's own rendering of a caption in the font
-// in use, it paints as any label does.
+// copies made by the server, with nothing painted here and no image sent. Where the pieces
+// would not add up exactly to the toolkit's own rendering of a caption in the font in use, each
+// caption is drawn here from glyphs shaped once and sent as an image. Elsewhere it paints as any
+// label does.
 
 #include "serverpictures.h"
 #include "widgets.h"
 
+#include <QGlyphRun>
 #include <QImage>
+#include <QPen>
+#include <QList>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,6 +32,8 @@ public:
     bool drawnByServer() const { return bool(server_); }
     // Counts are put together on the server from pieces sent once (else each is sent whole).
     bool drawnFromPieces() const { return pieces_ == Pieces::AddUp; }
+    // Else each count is drawn from glyphs shaped once, with no text laid out for it.
+    bool drawnFromGlyphs() const { return pieces_ == Pieces::Glyphs; }
 
     // How a caption is put together from the pieces: copies of parts of the pieces' picture
     // and fills with the background. None for a caption not made of the words and digits.
@@ -40,6 +47,9 @@ public:
     QImage rendered(const QString& caption) const;
     // The caption put together from the pieces as the server would.
     QImage composed(const QString& caption) const;
+    // The caption drawn from the glyphs shaped once; null for a caption not made of the words
+    // and digits, or where there are no such glyphs.
+    QImage fromGlyphs(const QString& caption) const;
 
 protected:
     void showText(const QString& caption) override;
@@ -52,6 +62,8 @@ private:
     bool measurePieces();
     int digitPlace(int index) const;
     bool piecesAddUp() const;
+    bool shapeGlyphs();
+    bool glyphsAddUp() const;
     void forgetPieces();
     QColor background() const;
     QRect textRect() const;
@@ -64,11 +76,24 @@ private:
     bool paintsOnServer_ = false;  // this label's window is drawn by the server, not the toolkit
     // The pieces: a row per digit 0 to 9, each the words and then that digit `period_` times.
     // Where they would not add up to the toolkit's rendering, each caption is rendered whole.
-    enum class Pieces { Unmeasured, AddUp, Apart } pieces_ = Pieces::Unmeasured;
+    enum class Pieces { Unmeasured, AddUp, Glyphs, Apart } pieces_ = Pieces::Unmeasured;
     QImage piecesPicture_;
     mutable QImage canvas_;
     int textLeft_ = 0, period_ = 1, renderWidth_ = 0;
     qreal wordsAdvance_ = 0, digitAdvance_ = 0;
+    // The glyphs: the words' runs placed as the toolkit lays them out, and each digit's glyph,
+    // placed at the digits' one advance after the first digit's place.
+    QList<QGlyphRun> wordsGlyphs_;
+    std::array<quint32, 10> digitGlyph_{};
+    QPointF firstDigit_;
+    // What a count needs, made once: the digits' places, the pen, where the text begins, and a
+    // run whose glyphs are set in place for each count (no allocation, no text laid out).
+    static constexpr int MostDigits = 64;
+    std::array<QPointF, MostDigits> digitPlaces_;
+    mutable std::array<quint32, MostDigits> countGlyphIndexes_{};
+    mutable QGlyphRun countGlyphs_;
+    QPen textPen_;
+    QPointF textOrigin_;
     ServerWindow server_;
     int piecesOnServer_ = -1;
 };

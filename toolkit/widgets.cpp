@@ -27,10 +27,14 @@ Label::Label(const QString& caption, QWidget* parent)
 }
 
 // A change a frame or more after the last one shows at once and wakes nothing later; one
-// within the frame waits for its end, with any that follow it.
+// within the frame waits for its end, with any that follow it. A hidden label laid out only
+// when shown keeps the caption (a count written thirty times a second into a box nobody sees
+// costs no layout) and shows it when it is shown.
 void Label::setCaption(const QString& caption)
 {
     caption_ = caption;
+    if (onlyWhenShown_ && !isVisible())
+        return;
     if (frameLimiter_->isActive())
         return;
     const qint64 sinceShown = shownAt_.isValid() ? shownAt_.elapsed() : FrameMs;
@@ -42,8 +46,19 @@ void Label::setCaption(const QString& caption)
 
 void Label::showCaption()
 {
+    if (onlyWhenShown_ && !isVisible())  // hidden since the frame began: shown when it is shown
+        return;
     shownAt_.start();
     showText(caption_);
+}
+
+void Label::showEvent(QShowEvent* event)
+{
+    if (onlyWhenShown_) {
+        frameLimiter_->stop();
+        showCaption();
+    }
+    QLabel::showEvent(event);
 }
 
 void Label::showText(const QString& caption)

@@ -15,6 +15,10 @@ public:
     explicit Label(const QString& caption = {}, QWidget* parent = nullptr);
     QString Caption() const { return caption_; }
     void setCaption(const QString& caption);
+    // A caption that changes often in a label nobody measures (a count) may be kept while the
+    // label is hidden and laid out only when it is shown. Other labels lay out every caption at
+    // once, seen or not, so that their size can be asked for before they are shown.
+    void setLaidOutOnlyWhenShown(bool onlyWhenShown) { onlyWhenShown_ = onlyWhenShown; }
     // Colour as 0x00BBGGRR.
     void setForeColor(quint32 bgr);
 
@@ -23,6 +27,7 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Puts a caption on the screen; a label that draws in its own way takes it here.
     virtual void showText(const QString& caption);
 
@@ -33,6 +38,7 @@ private:
     QString caption_;
     QTimer* frameLimiter_;
     QElapsedTimer shownAt_;  // when the screen last took the caption
+    bool onlyWhenShown_ = false;
 };
 
 // An image control: shows a picture unscaled, raises Click.

@@ -60,6 +60,7 @@ void Form6::createControls()
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);  // a shape takes no clicks
     Label2 = placed("Label2", new Label({}, this), 120, 120, 2175, 210);
     Label3 = placed("Label3", new Label({}, this), 1440, 120, 1695, 210);
+    Label3->setLaidOutOnlyWhenShown(true);  // the click count, written while the box is hidden too
     Label1 = placed("Label1", new Label("11111111111111", this), 120, 360, 2175, 210);
     Label1->setForeColor(0x000000FF);
     Image1 = placed("Image1", pictureControl(this, ":/assets/start.png", "开始点击"), 480, 600, 240, 300);

@@ -2,12 +2,15 @@
 // toolkit shows for a plain label of the same caption beside it, through new counts, other
 // words, a font change and exposures; and a new count is drawn with nothing painted here.
 #include "countlabel.h"
+#include "fonts.h"
 #include "form.h"
 #include "serverscreen.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -117,4 +120,27 @@ TEST_F(CountLabelOnX11, AnExposedLabelShowsItsCaptionAgain)
     host.hide();
     host.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(count) == onScreen(plain); }, 5000));
+}
+
+// In the program's own font neighbouring digits share a pixel column, so the pieces do not add
+// up; a count is then drawn from glyphs shaped once, with no text laid out for it, and every
+// count reads exactly as the toolkit's own rendering of it, not only those checked at the start.
+TEST_F(CountLabelOnX11, ACountInTheProgramsFontIsDrawnFromGlyphsShapedOnce)
+{
+    installFontSubstitutes();  // as the program does at start-up
+    const QFont programFont("宋体", 9);
+    count->setFont(programFont);
+    plain->setFont(programFont);
+    for (const char* number : {"1", "19", "3050", "99999", "100000", "2147483647"})
+        showBoth(Words + number);
+    std::printf("%s: drawn by the server%s%s\n", qPrintable(count->font().toString()),
+                count->drawnFromPieces() ? " from pieces" : "", count->drawnFromGlyphs() ? " from glyphs" : "");
+    EXPECT_TRUE(count->drawnFromPieces() || count->drawnFromGlyphs()) << "each count is laid out anew";
+    if (!count->drawnFromGlyphs())
+        return;
+    for (std::int64_t number = 0; number <= INT32_MAX; number = number * 3 + 1) {
+        const QString caption = Words + QString::number(number);
+        ASSERT_TRUE(count->fromGlyphs(caption) == count->rendered(caption)) << caption.toStdString();
+    }
+    EXPECT_TRUE(count->fromGlyphs("其他文字 12").isNull());
 }

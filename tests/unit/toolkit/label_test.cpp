@@ -60,3 +60,59 @@ TEST(Label, ShowsAtMostOneCaptionAFrameAndWakesNothingForChangesAFrameApart)
     EXPECT_EQ(label.text(), "3");
     EXPECT_TRUE(QTest::qWaitFor([&] { return label.text() == "5"; }, 1000));
 }
+
+// A label laid out only when shown keeps its caption while nobody sees it (the floating box's
+// count, written thirty times a second while the box is hidden), and shows the last caption the
+// moment it is shown, with no frame left to wake the program later. Any other label lays out a
+// caption at once, hidden or not: its size is asked for before it is shown.
+TEST(Label, HiddenLabelKeepsTheCaptionAndShowsItWhenShown)
+{
+    struct Case {
+        const char* name;
+        bool onlyWhenShown;
+        bool windowShown;   // the window around the label
+        bool labelHidden;   // the label itself hidden in it
+        bool frameWaiting;  // a caption of the last frame still waits to be shown
+    };
+    const Case cases[] = {
+        {"window never shown", true, false, false, false},
+        {"label hidden in a shown window", true, true, true, false},
+        {"hidden while a frame waits", true, true, true, true},
+        {"a label measured before it is shown", false, false, false, false},
+    };
+    const QString caption = "已点击的次数:42";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* label = new Label("0", &window);
+        label->setLaidOutOnlyWhenShown(c.onlyWhenShown);
+        const QTimer* frame = label->findChild<QTimer*>();
+        ASSERT_NE(frame, nullptr);
+        if (c.windowShown)
+            window.show();
+        if (c.frameWaiting) {
+            label->setCaption("1");
+            label->setCaption("2");  // within the frame of "1"
+            ASSERT_TRUE(frame->isActive());
+        }
+        if (c.labelHidden)
+            label->hide();
+        const QString before = label->text();
+        if (c.onlyWhenShown)
+            label->setCaption("已点击的次数:41");  // a count within the frame before
+        label->setCaption(caption);
+        EXPECT_EQ(label->Caption(), caption);
+        if (c.onlyWhenShown) {
+            EXPECT_EQ(label->text(), before) << "a hidden label laid out a caption";
+        } else {
+            EXPECT_EQ(label->text(), caption);
+            EXPECT_EQ(label->sizeHint().width(), QLabel(caption).sizeHint().width()) << "measured from an old caption";
+        }
+        if (!c.frameWaiting)
+            EXPECT_FALSE(frame->isActive()) << "a hidden label waits for a frame";
+        window.show();
+        label->show();
+        EXPECT_EQ(label->text(), caption) << "the caption did not show at once";
+        EXPECT_FALSE(frame->isActive()) << "a frame is left to wake the program";
+    }
+}
