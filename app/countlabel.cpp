@@ -264,15 +264,15 @@ bool CountLabel::shapeGlyphs()
     if (digits.size() != 1 || digits[0].glyphIndexes().size() != Digits.size())
         return false;
     const QList<QPointF> places = digits[0].positions();
-    firstDigit_ = places[0];
-    digitAdvance_ = places[1].x() - places[0].x();
+    const QPointF firstDigit = places[0];
+    digitAdvance_ = places[1].x() - firstDigit.x();
     for (int digit = 0; digit < Digits.size(); ++digit) {
         digitGlyph_[digit] = digits[0].glyphIndexes()[digit];
-        if (places[digit] != QPointF(firstDigit_.x() + digit * digitAdvance_, firstDigit_.y()))
+        if (places[digit] != QPointF(firstDigit.x() + digit * digitAdvance_, firstDigit.y()))
             return false;
     }
     for (int index = 0; index < MostDigits; ++index)
-        digitPlaces_[index] = QPointF(firstDigit_.x() + index * digitAdvance_, firstDigit_.y());
+        digitPlaces_[index] = QPointF(firstDigit.x() + index * digitAdvance_, firstDigit.y());
     countGlyphs_ = QGlyphRun();
     countGlyphs_.setRawFont(digits[0].rawFont());
     // The style draws a label's text in its text role's brush, at the width of a new painter's pen.

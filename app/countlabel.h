@@ -85,7 +85,6 @@ private:
     // placed at the digits' one advance after the first digit's place.
     QList<QGlyphRun> wordsGlyphs_;
     std::array<quint32, 10> digitGlyph_{};
-    QPointF firstDigit_;
     // What a count needs, made once: the digits' places, the pen, where the text begins, and a
     // run whose glyphs are set in place for each count (no allocation, no text laid out).
     static constexpr int MostDigits = 64;
