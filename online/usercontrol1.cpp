@@ -185,7 +185,8 @@ void UserControl1::setLabel1Top(int twips)
 {
     label1Top_ = twips;
     Label1->move(0, twips / TwipsPerPixel);
-    if (paintsOnServer_ && isVisible() && readyOnServer())
+    // A step taken ahead leaves the picture as it was drawn: nothing to send.
+    if (paintsOnServer_ && isVisible() && readyOnServer() && (titlePicture_ < 0 || shownTitlePlace() != drawnTitle_))
         drawOnServer();
     if (paintsOnServer_ && underMouse())
         followPointer(pointer_);
@@ -307,9 +308,17 @@ QRect UserControl1::titlePlace() const
     return QRect(0, label1Top_ / TwipsPerPixel, std::min(Label1->width(), width()), Label1->height());
 }
 
+// The title's place while the strip shows any of it; else an empty rectangle.
+QRect UserControl1::shownTitlePlace() const
+{
+    const QRect title = titlePlace();
+    return (title & rect()).isEmpty() ? QRect() : title;
+}
+
 // The title where it stands, the strip's colour everywhere else: each pixel drawn once.
 void UserControl1::drawOnServer()
 {
+    drawnTitle_ = shownTitlePlace();
     const QRect title = titlePlace();
     if (titlePicture_ < 0) {
         server_->clear();

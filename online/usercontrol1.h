@@ -75,6 +75,7 @@ private:
     void paintByToolkit();
     void drawOnServer();
     QRect titlePlace() const;
+    QRect shownTitlePlace() const;
     void followPointer(QPoint at);
 
     void showEntry(int index);
@@ -91,6 +92,7 @@ private:
     QMetaObject::Connection pause_, movement_;  // the timers' handlers, while the notice is seen
     bool paintsOnServer_ = false;
     ServerWindow server_;
-    int titlePicture_ = -1;
-    QPoint pointer_;  // where the pointer last moved over the strip  // the title as the server holds it; -1 until the next drawing sends it
+    int titlePicture_ = -1;  // the title as the server holds it; -1 until the next drawing sends it
+    QRect drawnTitle_;  // where the last drawing put the title; empty: it showed the strip's colour only
+    QPoint pointer_;  // where the pointer last moved over the strip
 };

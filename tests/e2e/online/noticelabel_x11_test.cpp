@@ -8,8 +8,10 @@
 #include "usercontrol1.h"
 #include "widgets.h"
 
+#include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <memory>
 
@@ -107,6 +109,32 @@ TEST_F(NoticeOnX11, AStepPaintsNothingHere)
     EXPECT_EQ(onNotice.count, 0);
     EXPECT_EQ(onTitle.count, 0);
     EXPECT_EQ(onWindow.count, 0);
+    EXPECT_TRUE(showsAlike());
+}
+
+// A step taken ahead leaves the picture where it was drawn: nothing goes to the server for it.
+TEST_F(NoticeOnX11, AStepTakenAheadSendsNothing)
+{
+    ASSERT_TRUE(showsAlike());
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* connection = x11->connection();
+    int takenAhead = 0;
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        notice->Timer1_Timer();
+        while (notice->Timer2->Enabled()) {
+            notice->Timer2_Timer();
+            xcb_flush(connection);
+            const uint64_t written = xcb_total_written(connection);
+            const int top = notice->Label1Top();
+            if (notice->stepAheadUnseen() == 0)
+                continue;
+            ++takenAhead;
+            xcb_flush(connection);
+            ASSERT_EQ(xcb_total_written(connection), written) << "steps taken ahead from " << top << " twips";
+        }
+    }
+    EXPECT_GT(takenAhead, 0);
     EXPECT_TRUE(showsAlike());
 }
 
