@@ -106,6 +106,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     const bool interfaceRaised = raiseThreadNice(currentThreadId(), false) != ThreadPriority::None;
+    FontConfigurationLoader fontConfiguration;
     QApplication app(argc, argv);
     raiseHotKeyPath(interfaceRaised);
     connectSessionBusAhead();
@@ -117,6 +118,7 @@ int main(int argc, char* argv[])
     if (App::PrevInstance() == App::Instance::OnlyCopy)
         StartFetchingNotice();
     App::LoadChineseTranslations();  // dialog buttons and edit menus in Chinese, whatever the locale
+    fontConfiguration.wait();
     installFontSubstitutes();
     QApplication::setFont(QFont("宋体", 9));  // the windows' own font
     setDesktopInput(createInputBackend());

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 void installFontSubstitutes()
 {
     const QStringList chinese = {"WenQuanYi Zen Hei", "Noto Sans CJK SC", "Droid Sans Fallback"};
@@ -11,4 +13,15 @@ void installFontSubstitutes()
         QFont::insertSubstitutions(QString::fromUtf8(name), chinese);
     for (const char* name : {"Tahoma", "Verdana", "MS Sans Serif", "Microsoft Sans Serif"})
         QFont::insertSubstitutions(name, latin + chinese);
+}
+
+FontConfigurationLoader::FontConfigurationLoader()
+    : thread_([] { FcInit(); })  // fontconfig makes its configuration current atomically
+{
+}
+
+void FontConfigurationLoader::wait()
+{
+    if (thread_.joinable())
+        thread_.join();
 }
