@@ -234,12 +234,13 @@ TEST_F(NoTrayHost, TheTrayOptionKeepsTheWindowAndSaysWhyOnce)
     ASSERT_NE(waitForWindow("无法最小化到托盘"), 0u) << "no word of why";
     pressKey("Return");
     ASSERT_TRUE(windowGone("无法最小化到托盘"));
-    EXPECT_TRUE(shown("ZorvikPelvanoV4.0"));
+    // A search while the box's window is being destroyed may fail, so each check may look again.
+    EXPECT_TRUE(waitUntil([] { return shown("ZorvikPelvanoV4.0"); }));
 
     clickIn(TrayBox);
     // Said once: a second refusal comes without a box (given the time a box takes to map).
     EXPECT_EQ(waitForWindow("无法最小化到托盘", 1500), 0u);
-    EXPECT_TRUE(shown("ZorvikPelvanoV4.0"));
+    EXPECT_TRUE(waitUntil([] { return shown("ZorvikPelvanoV4.0"); }));
     EXPECT_EQ(program->process().state(), QProcess::Running);
 }
 
