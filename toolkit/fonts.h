@@ -1,9 +1,10 @@
 #pragma once
+
+#include <thread>
+
 // The windows name Windows fonts ("宋体", "Tahoma", "Verdana"); map them onto fonts a
 // Linux desktop has, so captions keep their sizes and the Chinese text renders.
 void installFontSubstitutes();
-
-#include <thread>
 
 // The font configuration (every font file's names and faces) takes a few milliseconds to load,
 // and the first font any window asks for waits for it. Made before the application object,
