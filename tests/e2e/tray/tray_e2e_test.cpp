@@ -234,7 +234,8 @@ TEST_F(NoTrayHost, TheTrayOptionKeepsTheWindowAndSaysWhyOnce)
     ASSERT_NE(waitForWindow("无法最小化到托盘"), 0u) << "no word of why";
     pressKey("Return");
     ASSERT_TRUE(windowGone("无法最小化到托盘"));
-    // A search while the box's window is being destroyed may fail, so each check may look again.
+    // Each check looks again for a while, as this file's others do: one search right after the box
+    // went away came back empty about once in 20 runs.
     EXPECT_TRUE(waitUntil([] { return shown("ZorvikPelvanoV4.0"); }));
 
     clickIn(TrayBox);
