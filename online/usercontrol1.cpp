@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <chrono>
+
 namespace {
 
 constexpr int RestMs = 3000;
@@ -19,6 +21,7 @@ constexpr int EnterTwips = 400;       // the next title starts below the strip
 // The strip is under 300 pixels wide: no more of a title than this can ever be seen, and
 // laying out a longer one on each move would cost the clicking thread its time.
 constexpr int ShownTitleLength = 512;
+constexpr int64_t StepNs = int64_t(StepMs) * 1000000;
 
 // Splits the way the notice format expects: an empty text has no parts at all, so
 // neither a title nor a link can be taken from an empty entry.
@@ -131,10 +134,30 @@ void UserControl1::Timer2_Timer()
     }
 }
 
+// While the pointer rests on the strip each step keeps its own tick, for the hand to follow the title.
 void UserControl1::moveOnTimer()
 {
     Timer2_Timer();
-    Timer2->skipPeriods(stepAheadUnseen());
+    const int64_t due = Timer2->nextDueNs();
+    const int sent = (due && !underMouse()) ? stepAheadSent(due) : 0;
+    Timer2->skipPeriods(sent > 0 ? sent : stepAheadUnseen());
+}
+
+int UserControl1::stepAheadSent(int64_t firstDueNs)
+{
+    if (!paintsOnServer_ || !isVisible() || !readyOnServer() || titlePicture_ < 0 || !nextStepPlain()
+        || !server_->beginAhead())
+        return 0;
+    ahead_ = {firstDueNs, label1Top_, 0};
+    sendingAhead_ = true;
+    while (Timer2->Enabled() && nextStepPlain()) {
+        server_->waitUntil(firstDueNs + ahead_.steps * StepNs);
+        Timer2_Timer();
+        ++ahead_.steps;
+    }
+    sendingAhead_ = false;
+    server_->sendAhead();
+    return ahead_.steps;
 }
 
 int UserControl1::stepAheadUnseen()
@@ -147,13 +170,19 @@ int UserControl1::stepAheadUnseen()
     return steps;
 }
 
-// A plain rise of the title (no next entry, not the last step) that leaves it where it was
-// drawn or where the strip does not show it, before and after.
+// A plain rise of the title: not the step that brings the next entry, not the last step.
+bool UserControl1::nextStepPlain() const
+{
+    return label1Top_ >= GoneAboveTwips && label1Top_ - StepTwips != 0;
+}
+
+// A plain step that leaves the title where it was drawn or where the strip does not show it,
+// before and after.
 bool UserControl1::nextStepUnseen() const
 {
-    const int from = label1Top_, to = label1Top_ - StepTwips;
-    if (from < GoneAboveTwips || to == 0)
+    if (!nextStepPlain())
         return false;
+    const int from = label1Top_, to = label1Top_ - StepTwips;
     const int fromPixel = from / TwipsPerPixel, toPixel = to / TwipsPerPixel;
     auto outside = [&](int top) { return top + Label1->height() <= 0 || top >= height(); };
     return fromPixel == toPixel || (outside(fromPixel) && outside(toPixel));
@@ -185,9 +214,12 @@ void UserControl1::setLabel1Top(int twips)
 {
     label1Top_ = twips;
     Label1->move(0, twips / TwipsPerPixel);
+    if (!sendingAhead_)
+        dropSentAhead();  // the step taken now replaces what waits
     // A step taken ahead leaves the picture as it was drawn: nothing to send.
-    if (paintsOnServer_ && isVisible() && readyOnServer() && (titlePicture_ < 0 || shownTitlePlace() != drawnTitle_))
-        drawOnServer();
+    if (paintsOnServer_ && isVisible() && readyOnServer()
+        && (titlePicture_ < 0 || shownTitlePlace(label1Top_) != drawnTitle_))
+        drawOnServer(label1Top_);
     if (paintsOnServer_ && underMouse())
         followPointer(pointer_);
 }
@@ -246,6 +278,9 @@ void UserControl1::followSight()
         disconnect(pause_);
         disconnect(movement_);
         pause_ = movement_ = {};
+        dropSentAhead();  // the notice stands still where its steps were taken
+        if (server_)
+            server_->send();
     }
 }
 
@@ -260,7 +295,7 @@ void UserControl1::paintEvent(QPaintEvent* event)
     if (!paintsOnServer_)
         UserControl::paintEvent(event);
     else if (readyOnServer())
-        drawOnServer();
+        drawOnServer(shownTop());  // steps sent ahead go on from there
 }
 
 QPaintEngine* UserControl1::paintEngine() const
@@ -302,25 +337,47 @@ void UserControl1::paintByToolkit()
     update();
 }
 
-// Where the title stands in the strip, as wide as the strip shows at most.
-QRect UserControl1::titlePlace() const
+// Where a title at this top (twips) stands in the strip, as wide as the strip shows at most.
+QRect UserControl1::titlePlace(int top) const
 {
-    return QRect(0, label1Top_ / TwipsPerPixel, std::min(Label1->width(), width()), Label1->height());
+    return QRect(0, top / TwipsPerPixel, std::min(Label1->width(), width()), Label1->height());
 }
 
 // The title's place while the strip shows any of it; else an empty rectangle.
-QRect UserControl1::shownTitlePlace() const
+QRect UserControl1::shownTitlePlace(int top) const
 {
-    const QRect title = titlePlace();
+    const QRect title = titlePlace(top);
     return (title & rect()).isEmpty() ? QRect() : title;
 }
 
-// The title where it stands, the strip's colour everywhere else: each pixel drawn once.
-void UserControl1::drawOnServer()
+// Where the server shows the title now: the steps sent ahead come one by one on their ticks.
+int UserControl1::shownTop() const
 {
-    drawnTitle_ = shownTitlePlace();
-    const QRect title = titlePlace();
+    if (ahead_.steps == 0)
+        return label1Top_;
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    const int64_t come = now < ahead_.firstDueNs ? 0 : (now - ahead_.firstDueNs) / StepNs + 1;
+    return come >= ahead_.steps ? label1Top_ : ahead_.fromTop - int(come) * StepTwips;
+}
+
+// What was sent ahead and has not come draws nothing; the strip shows what came of it.
+void UserControl1::dropSentAhead()
+{
+    if (ahead_.steps == 0)
+        return;
+    if (server_)
+        server_->dropAhead();
+    ahead_ = {};
+}
+
+// The title at this top, the strip's colour everywhere else: each pixel drawn once.
+void UserControl1::drawOnServer(int top)
+{
+    const QRect title = titlePlace(top);
     if (titlePicture_ < 0) {
+        dropSentAhead();  // its copies would take the picture that goes now
         server_->clear();
         if (Label1->text() != Label1->Caption())  // the hidden label's frame may not have come yet
             Label1->setText(Label1->Caption());
@@ -329,6 +386,8 @@ void UserControl1::drawOnServer()
         Label1->render(&picture, {}, {}, QWidget::DrawWindowBackground);
         titlePicture_ = server_->add(picture);
     }
+    // What the strip shows once the steps sent ahead have come.
+    drawnTitle_ = shownTitlePlace(ahead_.steps ? label1Top_ : top);
     const QRect shown = title & rect();
     const QRgb strip = surfaceBackColor().rgb();
     if (shown.isEmpty() || titlePicture_ < 0) {
@@ -339,7 +398,8 @@ void UserControl1::drawOnServer()
         server_->fill(QRect(0, shown.bottom() + 1, width(), height() - shown.bottom() - 1), strip);
         server_->fill(QRect(shown.right() + 1, shown.top(), width() - shown.right() - 1, shown.height()), strip);
     }
-    server_->send();
+    if (!sendingAhead_)
+        server_->send();
 }
 
 void UserControl1::mouseMoveEvent(QMouseEvent* event)
@@ -353,7 +413,7 @@ void UserControl1::mouseMoveEvent(QMouseEvent* event)
 // The hand shows over the title, as over the title label the toolkit would show.
 void UserControl1::followPointer(QPoint at)
 {
-    if (titlePlace().contains(at))
+    if (titlePlace(shownTop()).contains(at))
         setCursor(handCursor());
     else
         unsetCursor();

@@ -53,6 +53,11 @@ public:
     // how many, so that their ticks need not wake the program. Never the step that brings
     // the next title or ends the movement: those keep their moments.
     int stepAheadUnseen();
+    // The same in an X session for every plain step that follows (any step but the one that
+    // brings the next title or ends the movement): their drawing goes to the server at once,
+    // each part to wait there for its own tick, the first at firstDueNs (the monotonic clock).
+    // 0 where the server cannot wait for them.
+    int stepAheadSent(int64_t firstDueNs);
 
 signals:
     void LinkClick();
@@ -73,15 +78,18 @@ protected:
 private:
     bool readyOnServer();
     void paintByToolkit();
-    void drawOnServer();
-    QRect titlePlace() const;
-    QRect shownTitlePlace() const;
+    void drawOnServer(int top);
+    QRect titlePlace(int top) const;
+    QRect shownTitlePlace(int top) const;
+    int shownTop() const;
+    void dropSentAhead();
     void followPointer(QPoint at);
 
     void showEntry(int index);
     void setTitle(const QString& fullTitle);
     void setLabel1Top(int twips);
     void moveOnTimer();
+    bool nextStepPlain() const;
     bool nextStepUnseen() const;
     void watchWindow();
     void followSight();
@@ -95,4 +103,10 @@ private:
     int titlePicture_ = -1;  // the title as the server holds it; -1 until the next drawing sends it
     QRect drawnTitle_;  // where the last drawing put the title; empty: it showed the strip's colour only
     QPoint pointer_;  // where the pointer last moved over the strip
+    struct SentAhead {
+        int64_t firstDueNs = 0;
+        int fromTop = 0;  // where the title stood before the run's first step
+        int steps = 0;    // 0: nothing sent ahead waits
+    } ahead_;             // the last run of steps sent ahead
+    bool sendingAhead_ = false;
 };

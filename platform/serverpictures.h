@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QRgb>
 
+#include <cstdint>
 #include <memory>
 
 class ServerPictures {
@@ -29,6 +30,16 @@ public:
     // An image drawn once, sent as it is.
     virtual void put(const QImage& image, QPoint at) = 0;
     virtual void send() = 0;
+
+    // Drawing sent ahead, for moments to come. Between beginAhead() and sendAhead() each fill
+    // and draw waits in the server until the moment the last waitUntil() named (the monotonic
+    // clock, in nanoseconds), so the program need not wake to send it; the server's clock counts
+    // milliseconds. False where the server cannot wait: draw as usual then.
+    virtual bool beginAhead() = 0;
+    virtual void waitUntil(int64_t monotonicNs) = 0;
+    virtual void sendAhead() = 0;
+    // What was sent ahead and has not come yet draws nothing.
+    virtual void dropAhead() = 0;
     // The window's pixels as the server holds them (for checks; waits for the server).
     virtual QImage windowPixels(const QRect& area) = 0;
 };

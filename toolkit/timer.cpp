@@ -116,6 +116,18 @@ void Timer::skipPeriods(int n)
     skipping_ += n;
 }
 
+int64_t Timer::nextDueNs() const
+{
+#ifdef __linux__
+    itimerspec left{};
+    timespec now{};
+    if (armed_ && clock_->fd >= 0 && timerfd_gettime(clock_->fd, &left) == 0 && nanoseconds(left.it_value) > 0
+        && clock_gettime(CLOCK_MONOTONIC, &now) == 0)
+        return nanoseconds(now) + nanoseconds(left.it_value);
+#endif
+    return 0;
+}
+
 bool Timer::wanted() const
 {
     return enabled_ && interval_ > 0 && isSignalConnected(QMetaMethod::fromSignal(&Timer::fired));

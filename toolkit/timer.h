@@ -9,6 +9,7 @@
 // wake the thread once; its first period after a start is then shorter, never longer.
 
 #include <QObject>
+#include <cstdint>
 #include <memory>
 
 class Timer : public QObject {
@@ -26,6 +27,9 @@ public:
     // The next n deadlines wake nobody, as if the thread were busy through them, and the tick
     // after comes on the deadlines' own grid. For a handler that has done their work ahead.
     void skipPeriods(int n);
+    // When the next tick is due, on the monotonic clock in nanoseconds; 0 while the timer is
+    // not running or where the toolkit keeps its deadlines.
+    int64_t nextDueNs() const;
 
 signals:
     // The Timer event.

@@ -4,11 +4,18 @@
 
 #include <QGuiApplication>
 #include <QSysInfo>
+#include <xcb/sync.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
 #include <vector>
+
+// Xlib's, declared here: its header's macros (None, Bool) clash with names in this file.
+extern "C" char* XDisplayString(Display* display);
 
 namespace {
 
@@ -50,10 +57,108 @@ bool pixelsMatchImages(const xcb_setup_t* setup, const xcb_visualtype_t* visual,
            && bitsPerPixel(setup, depth) == 32 && setup->image_byte_order == hostOrder;
 }
 
+int64_t monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The counter a system counter list names, read with bounds from the server's reply: each entry
+// is a counter, a resolution, a name length and the name, padded to 4 bytes. (libxcb's iterator
+// over these entries steps wrongly.)
+xcb_sync_counter_t systemCounter(xcb_connection_t* c, const char* wanted)
+{
+    auto list = owned(xcb_sync_list_system_counters_reply(c, xcb_sync_list_system_counters(c), nullptr));
+    if (!list)
+        return 0;
+    const auto* at = reinterpret_cast<const unsigned char*>(list.get() + 1);
+    const auto* end = reinterpret_cast<const unsigned char*>(list.get()) + 32 + size_t(list->length) * 4;
+    const size_t wantedLength = std::strlen(wanted);
+    constexpr size_t head = 14;  // counter, resolution, name length
+    for (uint32_t i = 0; i < list->counters_len && at + head <= end; ++i) {
+        xcb_sync_counter_t counter;
+        uint16_t nameLength;
+        std::memcpy(&counter, at, sizeof counter);
+        std::memcpy(&nameLength, at + 12, sizeof nameLength);
+        if (at + head + nameLength > end)
+            break;
+        if (nameLength == wantedLength && std::memcmp(at + head, wanted, nameLength) == 0)
+            return counter;
+        at += (head + nameLength + 3) & ~size_t(3);
+    }
+    return 0;
+}
+
+// A connection of its own whose requests wait in the server: the SYNC extension's Await holds a
+// client's requests until a counter reaches a value, and its SERVERTIME counter is the server's
+// clock in milliseconds. Qt's requests never wait behind it.
+class WaitingConnection {
+public:
+    static std::unique_ptr<WaitingConnection> open(const std::string& display)
+    {
+        xcb_connection_t* c = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
+        auto connection = std::unique_ptr<WaitingConnection>(new WaitingConnection(c));
+        if (xcb_connection_has_error(c))
+            return nullptr;
+        const xcb_query_extension_reply_t* sync = xcb_get_extension_data(c, &xcb_sync_id);
+        if (!sync || !sync->present || !owned(xcb_sync_initialize_reply(c, xcb_sync_initialize(c, 3, 1), nullptr)))
+            return nullptr;
+        connection->serverTime_ = systemCounter(c, "SERVERTIME");
+        if (!connection->serverTime_ || !connection->readClock())
+            return nullptr;
+        return connection;
+    }
+
+    ~WaitingConnection() { xcb_disconnect(c_); }  // the server drops what still waits
+
+    xcb_connection_t* connection() const { return c_; }
+    bool usable() const { return !xcb_connection_has_error(c_); }
+
+    // The requests that follow wait until this moment of the monotonic clock here.
+    void waitUntil(int64_t monotonicNs)
+    {
+        const int64_t serverMs = (monotonicNs + offsetNs_ + 999999) / 1000000;
+        xcb_sync_waitcondition_t condition{};
+        condition.trigger.counter = serverTime_;
+        condition.trigger.wait_type = XCB_SYNC_VALUETYPE_ABSOLUTE;
+        condition.trigger.wait_value = {int32_t(serverMs >> 32), uint32_t(serverMs)};
+        condition.trigger.test_type = XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON;
+        xcb_sync_await(c_, 1, &condition);
+    }
+
+    // Errors of requests whose drawing was dropped (its graphics context freed) come here.
+    void discardEvents()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_))
+            std::free(event);
+    }
+
+private:
+    explicit WaitingConnection(xcb_connection_t* c) : c_(c) {}
+
+    // The server's clock against ours, taken in the middle of a round trip.
+    bool readClock()
+    {
+        const int64_t sent = monotonicNs();
+        auto reply = owned(xcb_sync_query_counter_reply(c_, xcb_sync_query_counter(c_, serverTime_), nullptr));
+        const int64_t came = monotonicNs();
+        if (!reply)
+            return false;
+        const int64_t serverMs = (int64_t(reply->counter_value.hi) << 32) | reply->counter_value.lo;
+        offsetNs_ = serverMs * 1000000 + 500000 - (sent + came) / 2;
+        return true;
+    }
+
+    xcb_connection_t* c_;
+    xcb_sync_counter_t serverTime_ = 0;
+    int64_t offsetNs_ = 0;  // the server's clock less ours
+};
+
 class X11ServerPictures final : public ServerPictures {
 public:
-    X11ServerPictures(xcb_connection_t* connection, xcb_window_t window, uint8_t depth)
-        : c_(connection), window_(window), depth_(depth), gc_(xcb_generate_id(connection))
+    X11ServerPictures(xcb_connection_t* connection, std::string display, xcb_window_t window, uint8_t depth)
+        : c_(connection), display_(std::move(display)), window_(window), depth_(depth), gc_(xcb_generate_id(connection))
     {
         // No exposure news for copies: each would come back as an event to wake the program.
         const uint32_t values[] = {0};
@@ -62,6 +167,7 @@ public:
 
     ~X11ServerPictures() override
     {
+        dropAhead();
         clear();
         xcb_free_gc(c_, gc_);
         xcb_flush(c_);
@@ -91,17 +197,19 @@ public:
         if (area.isEmpty())
             return;
         const uint32_t pixel = depth_ == 32 ? (colour | 0xff000000u) : (colour & 0x00ffffffu);
-        xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, &pixel);
+        const Target to = target();
+        xcb_change_gc(to.c, to.gc, XCB_GC_FOREGROUND, &pixel);
         const xcb_rectangle_t rectangle{int16_t(area.x()), int16_t(area.y()), uint16_t(area.width()),
                                         uint16_t(area.height())};
-        xcb_poly_fill_rectangle(c_, window_, gc_, 1, &rectangle);
+        xcb_poly_fill_rectangle(to.c, window_, to.gc, 1, &rectangle);
     }
 
     void draw(int picture, const QRect& part, QPoint at) override
     {
         if (picture < 0 || size_t(picture) >= pixmaps_.size() || part.isEmpty())
             return;
-        xcb_copy_area(c_, pixmaps_[size_t(picture)], window_, gc_, int16_t(part.x()), int16_t(part.y()),
+        const Target to = target();
+        xcb_copy_area(to.c, pixmaps_[size_t(picture)], window_, to.gc, int16_t(part.x()), int16_t(part.y()),
                       int16_t(at.x()), int16_t(at.y()), uint16_t(part.width()), uint16_t(part.height()));
     }
 
@@ -112,6 +220,46 @@ public:
     }
 
     void send() override { xcb_flush(c_); }
+
+    // A run sent ahead draws with a graphics context of its own, made on Qt's connection: freeing
+    // it there drops what of the run still waits (its requests then fail on the waiting
+    // connection, which nobody reads but this). Pictures and the graphics context go to the
+    // server on Qt's connection before the run, whose first part waits for a tick to come.
+    bool beginAhead() override
+    {
+        if (!ahead_ && !aheadTried_) {
+            aheadTried_ = true;
+            ahead_ = WaitingConnection::open(display_);
+        }
+        if (!ahead_ || !ahead_->usable())
+            return false;
+        dropAhead();
+        ahead_->discardEvents();
+        runGc_ = xcb_generate_id(c_);
+        const uint32_t values[] = {0};
+        xcb_create_gc(c_, runGc_, window_, XCB_GC_GRAPHICS_EXPOSURES, values);
+        inAhead_ = true;
+        waitFor_ = 0;
+        return true;
+    }
+
+    void waitUntil(int64_t monotonicNs) override { waitFor_ = monotonicNs; }
+
+    void sendAhead() override
+    {
+        if (!inAhead_)
+            return;
+        inAhead_ = false;
+        xcb_flush(c_);
+        xcb_flush(ahead_->connection());
+    }
+
+    void dropAhead() override
+    {
+        if (runGc_)
+            xcb_free_gc(c_, runGc_);
+        runGc_ = 0;
+    }
 
     QImage windowPixels(const QRect& area) override
     {
@@ -133,6 +281,23 @@ public:
     }
 
 private:
+    struct Target {
+        xcb_connection_t* c;
+        xcb_gcontext_t gc;
+    };
+
+    // Where a fill or a copy goes: Qt's connection now, or the waiting one after its moment.
+    Target target()
+    {
+        if (!inAhead_)
+            return {c_, gc_};
+        if (waitFor_) {
+            ahead_->waitUntil(waitFor_);
+            waitFor_ = 0;
+        }
+        return {ahead_->connection(), runGc_};
+    }
+
     // In bands of rows that fit the server's largest request.
     void upload(xcb_drawable_t drawable, const QImage& pixels, QPoint at)
     {
@@ -149,10 +314,16 @@ private:
     }
 
     xcb_connection_t* c_;
+    std::string display_;
     xcb_window_t window_;
     uint8_t depth_;
     xcb_gcontext_t gc_;
     std::vector<xcb_pixmap_t> pixmaps_;
+    std::unique_ptr<WaitingConnection> ahead_;  // opened at the first run sent ahead
+    bool aheadTried_ = false;
+    bool inAhead_ = false;
+    xcb_gcontext_t runGc_ = 0;  // the last run's, until it is dropped
+    int64_t waitFor_ = 0;        // the moment the next part sent ahead waits for; 0: none new
 };
 
 }  // namespace
@@ -176,7 +347,8 @@ std::unique_ptr<ServerPictures> ServerPictures::forWindow(unsigned long long nat
     const xcb_setup_t* setup = xcb_get_setup(c);
     if (!pixelsMatchImages(setup, findVisual(setup, attributes->visual), geometry->depth))
         return nullptr;
-    return std::make_unique<X11ServerPictures>(c, window, geometry->depth);
+    const char* display = x11->display() ? XDisplayString(x11->display()) : nullptr;
+    return std::make_unique<X11ServerPictures>(c, display ? display : "", window, geometry->depth);
 }
 
 ServerWindow::Change ServerWindow::follow(unsigned long long nativeWindow)

@@ -13,9 +13,20 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+int64_t nanoseconds(Clock::time_point at)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
 
 
 class NoticeOnX11 : public ::testing::Test {
@@ -47,6 +58,14 @@ protected:
     }
 
     QImage onScreen(const QWidget* widget) { return ::onScreen(*screen, widget); }
+
+    // What the toolkit shows for the strip with its title at this top (twips).
+    QImage toolkitStrip(int top)
+    {
+        title->setCaption(notice->Label1->Caption());
+        title->setGeometry(0, top / 15, notice->Label1->width(), notice->Label1->height());
+        return reference->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     // The reference takes the notice's title and place; the screen shows both alike.
     bool showsAlike()
@@ -149,4 +168,74 @@ TEST_F(NoticeOnX11, AnExposedStripShowsItsTitleAgain)
     ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(notice).pixel(0, 0) == qRgb(255, 0, 0); }, 5000));
     cover->hide();
     EXPECT_TRUE(showsAlike());
+}
+
+// The plain steps after a tick go to the server at once and wait there for their ticks: the strip
+// shows each in turn, never before its tick, and at the end what the toolkit shows for the last.
+TEST_F(NoticeOnX11, StepsSentAheadComeOnTheirTicks)
+{
+    notice->Timer1_Timer();
+    notice->Timer2_Timer();  // the first step, drawn now
+    ASSERT_TRUE(showsAlike());
+    const int from = notice->Label1Top();
+    const Clock::time_point due = Clock::now() + 300ms;
+    const int sent = notice->stepAheadSent(nanoseconds(due));
+    ASSERT_GT(sent, 10);
+    std::vector<QImage> steps;  // what the toolkit shows before the run and after each step
+    for (int k = 0; k <= sent; ++k)
+        steps.push_back(toolkitStrip(from - 10 * k));
+    ASSERT_EQ(steps[0], onScreen(notice)) << "the toolkit's strip and the screen differ";
+    int last = 0;  // the first step that shows what the last one shows (the title gone)
+    while (steps[size_t(last)] != steps.back())
+        ++last;
+    int shown = 0, changes = 0;
+    const Clock::time_point end = due + sent * 10ms + 2s;
+    while (shown < last && Clock::now() < end) {
+        const QImage now = onScreen(notice);
+        const Clock::time_point seen = Clock::now();
+        int k = shown;
+        while (k <= sent && steps[size_t(k)] != now)
+            ++k;
+        ASSERT_LE(k, sent) << "a picture no step shows, after step " << shown;
+        // The server's clock counts whole milliseconds, and ours was matched to it over a round trip.
+        if (k > shown)
+            ASSERT_GE(seen, due + (k - 1) * 10ms - 2ms) << "step " << k << " came before its tick";
+        changes += k > shown;
+        shown = k;
+    }
+    EXPECT_EQ(shown, last);
+    EXPECT_GT(changes, 2) << "the steps came all at once";
+    EXPECT_TRUE(showsAlike());
+}
+
+// What waits in the server draws nothing once the strip has moved on without it: a step taken now,
+// or the window hidden and shown again (the notice stands still meanwhile).
+TEST_F(NoticeOnX11, WhatWasSentAheadIsDroppedWhenTheNoticeMovesOnWithoutIt)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> cases{
+        {"a step taken now", [&] { notice->Timer2_Timer(); }},
+        {"the window hidden and shown again",
+         [&] {
+             host.hide();
+             QTest::qWait(50);
+             host.Show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+         }},
+    };
+    for (const auto& [what, moveOn] : cases) {
+        notice->Timer1_Timer();
+        notice->Timer2_Timer();  // the title starts to rise out of the strip
+        const Clock::time_point due = Clock::now() + 1s;
+        const int sent = notice->stepAheadSent(nanoseconds(due));
+        ASSERT_GT(sent, 10) << what;
+        moveOn();
+        ASSERT_TRUE(showsAlike()) << what;
+        const QImage standing = onScreen(notice);
+        while (Clock::now() < due + sent * 10ms + 100ms) {
+            ASSERT_EQ(onScreen(notice), standing) << what << ": a step sent ahead came";
+            QTest::qWait(5);
+        }
+        while (notice->Timer2->Enabled())
+            notice->Timer2_Timer();
+    }
 }
