@@ -26,6 +26,25 @@ std::optional<int> wholePixels(qreal width)
     return int(rounded);
 }
 
+// The columns where two pictures of one size differ, as [first, last]; first > last where none do.
+std::pair<int, int> changedColumns(const QImage& now, const QImage& before)
+{
+    int first = now.width(), last = -1;
+    for (int y = 0; y < now.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        int x = 0;
+        while (x < first && a[x] == b[x])
+            ++x;
+        first = std::min(first, x);
+        int z = now.width() - 1;
+        while (z > last && a[z] == b[z])
+            --z;
+        last = std::max(last, z);
+    }
+    return {first, last};
+}
+
 bool allDigits(QStringView text)
 {
     for (const QChar c : text)
@@ -59,6 +78,7 @@ void CountLabel::showText(const QString& caption)
 
 void CountLabel::paintEvent(QPaintEvent* event)
 {
+    onServer_ = {};  // an exposure: the server lost the pixels
     if (!paintsOnServer_)
         Label::paintEvent(event);
     else if (readyOnServer())
@@ -98,6 +118,7 @@ bool CountLabel::readyOnServer()
         return true;
     case ServerWindow::Change::NewWindow:
         pieces_ = Pieces::Unmeasured;
+        onServer_ = {};
         return true;
     case ServerWindow::Change::NotServed:
         paintByToolkit();
@@ -341,6 +362,7 @@ void CountLabel::drawOnServer()
         }
     }
     if (const std::optional<std::vector<Step>> steps = plan(shown_)) {
+        onServer_ = {};
         for (const Step& step : *steps) {
             if (step.fill)
                 server_->fill(step.part, background().rgb());
@@ -349,9 +371,23 @@ void CountLabel::drawOnServer()
         }
     } else {
         // Pieces that would not add up: the caption from its glyphs; other words: the toolkit's
-        // own rendering. Either is sent whole.
+        // own rendering.
         const QImage glyphs = fromGlyphs(shown_);
-        server_->put(glyphs.isNull() ? rendered(shown_) : glyphs, {0, 0});
+        putChanged(glyphs.isNull() ? rendered(shown_) : glyphs);
     }
     server_->send();
+}
+
+// Only the columns that differ from the caption the server holds go: a new count mostly
+// changes its last digits, a few pixels wide of the label's width.
+void CountLabel::putChanged(const QImage& caption)
+{
+    if (onServer_.size() != caption.size()) {
+        server_->put(caption, {0, 0});
+    } else {
+        const auto [first, last] = changedColumns(caption, onServer_);
+        if (first <= last)
+            server_->put(caption.copy(first, 0, last - first + 1, caption.height()), {first, 0});
+    }
+    onServer_ = caption.copy();  // the caption may be the canvas that the next one is drawn on
 }

@@ -70,6 +70,7 @@ private:
     bool readyOnServer();
     void paintByToolkit();
     void drawOnServer();
+    void putChanged(const QImage& caption);
 
     QString words_;
     QString shown_;
@@ -95,4 +96,5 @@ private:
     QPointF textOrigin_;
     ServerWindow server_;
     int piecesOnServer_ = -1;
+    QImage onServer_;  // the caption the server holds, when it was sent whole; null: not known
 };

@@ -6,12 +6,15 @@
 #include "form.h"
 #include "serverscreen.h"
 
+#include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -143,4 +146,32 @@ TEST_F(CountLabelOnX11, ACountInTheProgramsFontIsDrawnFromGlyphsShapedOnce)
         ASSERT_TRUE(count->fromGlyphs(caption) == count->rendered(caption)) << caption.toStdString();
     }
     EXPECT_TRUE(count->fromGlyphs("其他文字 12").isNull());
+}
+
+// A new count sends the server only the columns that changed, not the whole label, and the screen
+// still shows the toolkit's rendering, whichever digits changed.
+TEST_F(CountLabelOnX11, ANewCountSendsOnlyWhatChanged)
+{
+    installFontSubstitutes();
+    const QFont programFont("宋体", 9);
+    count->setFont(programFont);
+    plain->setFont(programFont);
+    showBoth(Words + "1229");
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* connection = x11->connection();
+    const uint64_t wholeLabel = uint64_t(count->width()) * uint64_t(count->height()) * 4;
+    for (const char* number : {"1230", "1231", "1241", "9999", "10000", "7", "8"}) {
+        const QString caption = Words + number;
+        xcb_flush(connection);
+        const uint64_t before = xcb_total_written(connection);
+        count->setCaption(caption);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count->shownText() == caption; }, 2000)) << number;
+        xcb_flush(connection);
+        const uint64_t sent = xcb_total_written(connection) - before;
+        if (std::strlen(number) == 4 && number[0] == '1') {  // the last digits changed
+            EXPECT_LT(sent, wholeLabel / 2) << number;
+        }
+        showBoth(caption);
+    }
 }
