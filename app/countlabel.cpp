@@ -232,6 +232,7 @@ QImage CountLabel::rendered(const QString& caption) const
         canvas_ = QImage(size, QImage::Format_RGB32);
     QImage& image = canvas_;
     image.fill(background());
+    canvasNumber_ = QString();
     QRect text = textRect();
     text.setRight(image.width() - 1);  // wider than the label where the pieces need it
     QStyleOption option;
@@ -304,12 +305,34 @@ bool CountLabel::shapeGlyphs()
     return true;
 }
 
+// Each drawn after the one before, as counts follow one another, against the toolkit's rendering.
 bool CountLabel::glyphsAddUp() const
 {
+    std::vector<QImage> expected;
     for (const QString& number : CheckedNumbers)
-        if (fromGlyphs(words_ + number) != rendered(words_ + number))
+        expected.push_back(rendered(words_ + number).copy());
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (fromGlyphs(words_ + CheckedNumbers[i]) != expected[i])
             return false;
     return true;
+}
+
+// Where a number's picture differs from the one the canvas shows: from an advance before the
+// first digit that changed to the right end (a digit's ink stays within an advance of its place;
+// the check of the glyphs against the toolkit's rendering, number after number, holds us to it).
+// The whole canvas where it shows something else; empty where it shows this number.
+QRect CountLabel::changedBand(QStringView number) const
+{
+    const QRect whole = canvas_.rect();
+    if (canvasNumber_.isNull())
+        return whole;
+    qsizetype same = 0;
+    while (same < number.size() && same < canvasNumber_.size() && number[same] == canvasNumber_[same])
+        ++same;
+    if (same == number.size() && same == canvasNumber_.size())
+        return {};
+    const int left = int(std::floor(textOrigin_.x() + digitPlaces_[size_t(same)].x() - digitAdvance_)) - 1;
+    return whole & QRect(left, 0, whole.width() - left, whole.height());
 }
 
 // No text is laid out here: the glyphs are drawn where the layout of the words and digits put
@@ -324,16 +347,21 @@ QImage CountLabel::fromGlyphs(const QString& caption) const
     for (int index = 0; index < number.size(); ++index)
         countGlyphIndexes_[index] = digitGlyph_[number[index].unicode() - u'0'];
     countGlyphs_.setRawData(countGlyphIndexes_.data(), digitPlaces_.data(), int(number.size()));
-    QImage& image = canvas_;
-    image.fill(background());
-    QPainter painter(&image);
+    // Only the band where the picture changes is drawn again, the rest of the canvas kept.
+    const QRect band = changedBand(number);
+    if (band.isEmpty())
+        return canvas_;
+    QPainter painter(&canvas_);
+    painter.setClipRect(band);
+    painter.fillRect(band, background());
     painter.setPen(textPen_);
     for (const QGlyphRun& run : wordsGlyphs_)
         painter.drawGlyphRun(textOrigin_, run);
     if (!number.isEmpty())
         painter.drawGlyphRun(textOrigin_, countGlyphs_);
     painter.end();
-    return image;
+    canvasNumber_ = number.toString();
+    return canvas_;
 }
 
 QColor CountLabel::background() const

@@ -64,6 +64,7 @@ private:
     bool piecesAddUp() const;
     bool shapeGlyphs();
     bool glyphsAddUp() const;
+    QRect changedBand(QStringView number) const;
     void forgetPieces();
     QColor background() const;
     QRect textRect() const;
@@ -80,6 +81,7 @@ private:
     enum class Pieces { Unmeasured, AddUp, Glyphs, Apart } pieces_ = Pieces::Unmeasured;
     QImage piecesPicture_;
     mutable QImage canvas_;
+    mutable QString canvasNumber_;  // the number fromGlyphs last drew on the canvas; null: it shows another
     int textLeft_ = 0, period_ = 1, renderWidth_ = 0;
     qreal wordsAdvance_ = 0, digitAdvance_ = 0;
     // The glyphs: the words' runs placed as the toolkit lays them out, and each digit's glyph,

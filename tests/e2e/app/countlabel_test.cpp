@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -141,9 +142,22 @@ TEST_F(CountLabelOnX11, ACountInTheProgramsFontIsDrawnFromGlyphsShapedOnce)
     EXPECT_TRUE(count->drawnFromPieces() || count->drawnFromGlyphs()) << "each count is laid out anew";
     if (!count->drawnFromGlyphs())
         return;
-    for (std::int64_t number = 0; number <= INT32_MAX; number = number * 3 + 1) {
-        const QString caption = Words + QString::number(number);
-        ASSERT_TRUE(count->fromGlyphs(caption) == count->rendered(caption)) << caption.toStdString();
+    // Counts as they follow one another, each drawn over the one before: by ones through carries,
+    // by leaps, and back to fewer digits.
+    std::vector<std::int64_t> numbers;
+    for (std::int64_t number = 0; number <= 120; ++number)
+        numbers.push_back(number);
+    for (std::int64_t number = 9997; number <= 10002; ++number)
+        numbers.push_back(number);
+    for (std::int64_t number = 0; number <= INT32_MAX; number = number * 3 + 1)
+        numbers.push_back(number);
+    numbers.push_back(7);
+    std::vector<QImage> expected;
+    for (const std::int64_t number : numbers)
+        expected.push_back(count->rendered(Words + QString::number(number)).copy());
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const QString caption = Words + QString::number(numbers[i]);
+        ASSERT_TRUE(count->fromGlyphs(caption) == expected[i]) << caption.toStdString();
     }
     EXPECT_TRUE(count->fromGlyphs("其他文字 12").isNull());
 }
