@@ -100,10 +100,12 @@ TEST_F(Form3Test, TheLinkShowsTheDialogWithEveryControlAtItsPlace)
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_EQ(control->geometry(), rect);
         EXPECT_TRUE(dialog->rect().contains(rect)) << "cut off by the window's edge";
-        if (auto* label = qobject_cast<Label*>(control))
+        if (auto* label = qobject_cast<Label*>(control)) {
             EXPECT_EQ(label->Caption(), text);
-        if (auto* box = qobject_cast<RKHotKey*>(control))
+        }
+        if (auto* box = qobject_cast<RKHotKey*>(control)) {
             EXPECT_EQ(box->Text(), text);
+        }
         if (auto* check = qobject_cast<CheckBox*>(control)) {
             EXPECT_EQ(check->text(), text);
             EXPECT_EQ(check->Value(), 0);
