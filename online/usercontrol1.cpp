@@ -134,13 +134,26 @@ void UserControl1::Timer2_Timer()
     }
 }
 
-// While the pointer rests on the strip each step keeps its own tick, for the hand to follow the title.
+// The end of the rest also sends the movement's first steps ahead: their ticks need not wake us.
+void UserControl1::restOnTimer()
+{
+    Timer1_Timer();
+    Timer2->skipPeriods(sendStepsAhead());
+}
+
 void UserControl1::moveOnTimer()
 {
     Timer2_Timer();
-    const int64_t due = Timer2->nextDueNs();
-    const int sent = (due && !underMouse()) ? stepAheadSent(due) : 0;
+    const int sent = sendStepsAhead();
     Timer2->skipPeriods(sent > 0 ? sent : stepAheadUnseen());
+}
+
+// The plain steps from the movement's next tick on, sent ahead; while the pointer rests on the
+// strip each step keeps its own tick instead, for the hand to follow the title.
+int UserControl1::sendStepsAhead()
+{
+    const int64_t due = Timer2->nextDueNs();
+    return (due && !underMouse()) ? stepAheadSent(due) : 0;
 }
 
 int UserControl1::stepAheadSent(int64_t firstDueNs)
@@ -272,7 +285,7 @@ void UserControl1::followSight()
     if (seen == bool(pause_))
         return;
     if (seen) {
-        pause_ = connect(Timer1, &Timer::fired, this, &UserControl1::Timer1_Timer);
+        pause_ = connect(Timer1, &Timer::fired, this, &UserControl1::restOnTimer);
         movement_ = connect(Timer2, &Timer::fired, this, &UserControl1::moveOnTimer);
     } else {
         disconnect(pause_);

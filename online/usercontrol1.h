@@ -88,7 +88,9 @@ private:
     void showEntry(int index);
     void setTitle(const QString& fullTitle);
     void setLabel1Top(int twips);
+    void restOnTimer();
     void moveOnTimer();
+    int sendStepsAhead();
     bool nextStepPlain() const;
     bool nextStepUnseen() const;
     void watchWindow();

@@ -198,8 +198,9 @@ TEST_F(NoticeOnX11, StepsSentAheadComeOnTheirTicks)
             ++k;
         ASSERT_LE(k, sent) << "a picture no step shows, after step " << shown;
         // The server's clock counts whole milliseconds, and ours was matched to it over a round trip.
-        if (k > shown)
+        if (k > shown) {
             ASSERT_GE(seen, due + (k - 1) * 10ms - 2ms) << "step " << k << " came before its tick";
+        }
         changes += k > shown;
         shown = k;
     }
