@@ -7,6 +7,8 @@
 // minimised or wholly covered the notice stands still and costs nothing. On an X server the
 // strip is drawn there: the title is rendered by the toolkit once per entry and sent as a
 // picture, and each step is a copy of it to its new place and a fill of the rows it left.
+// There the plain steps of a rise are sent at once, each to wait in the server for its tick,
+// so that the program wakes only where the rest ends, the next title comes and the rise ends.
 
 #include "serverpictures.h"
 #include "usercontrol.h"
