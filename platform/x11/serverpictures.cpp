@@ -1,6 +1,7 @@
 #include "serverpictures.h"
 
 #include "inputchoice.h"
+#include "systemcounters.h"
 
 #include <QGuiApplication>
 #include <QSysInfo>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -64,30 +64,16 @@ int64_t monotonicNs()
     return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// The counter a system counter list names, read with bounds from the server's reply: each entry
-// is a counter, a resolution, a name length and the name, padded to 4 bytes. (libxcb's iterator
-// over these entries steps wrongly.)
-xcb_sync_counter_t systemCounter(xcb_connection_t* c, const char* wanted)
+// The counter the server's list of system counters names so; 0 where it lists none.
+xcb_sync_counter_t systemCounter(xcb_connection_t* c, std::string_view name)
 {
     auto list = owned(xcb_sync_list_system_counters_reply(c, xcb_sync_list_system_counters(c), nullptr));
     if (!list)
         return 0;
-    const auto* at = reinterpret_cast<const unsigned char*>(list.get() + 1);
-    const auto* end = reinterpret_cast<const unsigned char*>(list.get()) + 32 + size_t(list->length) * 4;
-    const size_t wantedLength = std::strlen(wanted);
-    constexpr size_t head = 14;  // counter, resolution, name length
-    for (uint32_t i = 0; i < list->counters_len && at + head <= end; ++i) {
-        xcb_sync_counter_t counter;
-        uint16_t nameLength;
-        std::memcpy(&counter, at, sizeof counter);
-        std::memcpy(&nameLength, at + 12, sizeof nameLength);
-        if (at + head + nameLength > end)
-            break;
-        if (nameLength == wantedLength && std::memcmp(at + head, wanted, nameLength) == 0)
-            return counter;
-        at += (head + nameLength + 3) & ~size_t(3);
-    }
-    return 0;
+    // The reply's entries follow its 32-byte head; libxcb keeps all the bytes the length names.
+    const std::span<const unsigned char> entries(reinterpret_cast<const unsigned char*>(list.get() + 1),
+                                                 size_t(list->length) * 4);
+    return findSystemCounter(entries, list->counters_len, name).value_or(0);
 }
 
 // A connection of its own whose requests wait in the server: the SYNC extension's Await holds a
