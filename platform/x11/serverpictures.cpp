@@ -110,6 +110,7 @@ public:
         condition.trigger.wait_type = XCB_SYNC_VALUETYPE_ABSOLUTE;
         condition.trigger.wait_value = {int32_t(serverMs >> 32), uint32_t(serverMs)};
         condition.trigger.test_type = XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON;
+        condition.event_threshold = {INT32_MAX, UINT32_MAX};  // no CounterNotify event for us to read
         xcb_sync_await(c_, 1, &condition);
     }
 
