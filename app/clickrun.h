@@ -37,6 +37,8 @@ public:
     Milliseconds timeLimit() const { return Milliseconds(options_.stopAfterSeconds * 1000); }
     // Holding runs make no ticks: they press once and wait for the stop.
     bool holds() const { return options_.kind == ClickOptions::Kind::Hold; }
+    // Whether a tick waits while a press lasts (else it is made at once).
+    bool pressesLast() const { return options_.pressMs > 0; }
     // Whether the run moves the cursor round its points before each click.
     bool goesRound() const { return options_.roundOn; }
     // Clicks made so far: ticks, and the held press.

@@ -19,6 +19,11 @@ namespace {
 // no more.
 constexpr milliseconds tellEvery{33};
 
+// Ticks due this soon after a tick are sent with it, each to wait in the desktop for its own
+// deadline, so that at short intervals the thread wakes for a few ticks at once. A stop or a
+// new interval then leaves at most this much of clicks still to come.
+constexpr milliseconds aheadHorizon{5};
+
 // Without a desktop the run still counts its ticks.
 class NoInput : public InputBackend {
 public:
@@ -345,19 +350,22 @@ void ClickTimer::runOne(Run& run)
             deadline = end;
             continue;
         }
-        const bool more = decisions.tick(*run.input, doubleClicks_.load(std::memory_order_relaxed), pressWait);
+        const bool ahead = !decisions.pressesLast() && run.input->beginAhead();
+        bool more = decisions.tick(*run.input, doubleClicks_.load(std::memory_order_relaxed), pressWait);
+        deadline = nextDeadline(decisions, deadline);
+        while (ahead && more && deadline < std::min(Clock::now() + aheadHorizon, end)) {
+            run.input->waitUntil(deadline);
+            more = decisions.tick(*run.input, doubleClicks_.load(std::memory_order_relaxed), pressWait);
+            deadline = nextDeadline(decisions, deadline);
+        }
+        if (ahead)
+            run.input->sendAhead();
         clicks_.store(decisions.clicks(), std::memory_order_release);
         tellCount(run, decisions.interval());
         if (!more) {
             finished = true;
             break;
         }
-        deadline += decisions.nextInterval();
-        // A tick late by less than a period is caught up at once; ticks missed beyond that
-        // fold into one, so that a stalled machine does not get a burst of clicks after.
-        const Clock::time_point now = Clock::now();
-        if (deadline + milliseconds(decisions.interval()) < now)
-            deadline = now;
     }
     decisions.end(*run.input);
     roundRunning_ = false;
@@ -371,6 +379,15 @@ void ClickTimer::runOne(Run& run)
         if (finished)
             emit this->finished();
     }, Qt::QueuedConnection);
+}
+
+// A tick late by less than a period is caught up at once; ticks missed beyond that fold into
+// one, so that a stalled machine does not get a burst of clicks after.
+Clock::time_point ClickTimer::nextDeadline(ClickRun& decisions, Clock::time_point deadline)
+{
+    deadline += decisions.nextInterval();
+    const Clock::time_point now = Clock::now();
+    return deadline + milliseconds(decisions.interval()) < now ? now : deadline;
 }
 
 // The interface thread hears of the count after each tick, but when the ticks come faster

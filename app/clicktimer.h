@@ -78,6 +78,8 @@ private:
     void runOne(Run& run);
     Woken waitUntil(std::chrono::steady_clock::time_point deadline);
     int takeNewInterval();
+    static std::chrono::steady_clock::time_point nextDeadline(ClickRun& decisions,
+                                                              std::chrono::steady_clock::time_point deadline);
     void tellCount(const Run& run, int intervalMs);
     void ensureThread();
     template<class Pred>

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +49,13 @@ public:
     // beside the interface thread's calls (a backend with a connection of its own for them).
     // Otherwise the caller makes them on the interface thread.
     virtual bool pressesFromAnyThread() const { return false; }
+    // Presses sent ahead, for the clicking thread: between beginAhead and sendAhead, the
+    // presses and moves made wait in the desktop until the moment the last waitUntil named, so
+    // that the thread need not wake for each; sendAhead sends them all at once. False where the
+    // desktop cannot wait: they then go as they are made.
+    virtual bool beginAhead() { return false; }
+    virtual void waitUntil(std::chrono::steady_clock::time_point) {}
+    virtual void sendAhead() {}
     // Moves the cursor to a point in screen pixels; the system keeps it on the screen.
     virtual void setCursorPos(ScreenPoint p) = 0;
     virtual ScreenPoint cursorPos() = 0;

@@ -1,15 +1,21 @@
 #include "x11input.h"
 #include "pointermoves.h"
+#include "systemcounters.h"
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+#include <xcb/sync.h>
 #include <xcb/xcbext.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <span>
 #include <poll.h>
 #include <sys/socket.h>
 #include <cstdio>
@@ -17,6 +23,7 @@
 #include <cstring>
 
 #include <stdexcept>
+#include <vector>
 
 // The presses' own connection, used by one thread at a time. Its requests are XTest's fake
 // input alone, which has no reply, so once XCB has opened it and asked for the extension the
@@ -30,12 +37,26 @@ struct PressChannel {
     bool broken = false;  // the server went away: nothing more is sent
     unsigned sendsSinceDrain = 0;
 
+    // Requests sent ahead wait in the server behind SYNC's Await on its clock (SERVERTIME, in
+    // milliseconds), matched to ours over a round trip when the connection opens.
+    bool canWait = false;
+    bool ahead = false;  // requests are kept in `pending` until sendPending
+    uint8_t syncOpcode = 0;
+    xcb_sync_counter_t serverTime = 0;
+    int64_t serverLessOursNs = 0;
+    std::vector<char> pending;
+
     // False where the server has no XTEST or the connection fails.
     bool open(const char* displayName);
     void close();
     void send(const xcb_test_fake_input_request_t* requests, int count);
+    // The requests that follow wait until this moment of the monotonic clock.
+    void waitUntil(int64_t monotonicNs);
+    void sendPending();
 
 private:
+    void openClock();
+    void sendBytes(const char* data, size_t left);
     void drainIncoming();
     bool waitWritable();
 };
@@ -82,6 +103,8 @@ bool PressChannel::open(const char* displayName)
         return false;
     }
     const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(xcb, &xcb_test_id);
+    if (xtest && xtest->present)
+        openClock();  // its questions need XCB's replies: before the socket is ours
     uint64_t sent = 0;
     if (!xtest || !xtest->present || !xcb_take_socket(xcb, giveSocketBack, this, 0, &sent)) {
         close();
@@ -91,6 +114,76 @@ bool PressChannel::open(const char* displayName)
     root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
     fd = xcb_get_file_descriptor(xcb);
     return true;
+}
+
+namespace {
+
+template <typename Reply>
+std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply)
+{
+    return {reply, &std::free};
+}
+
+int64_t monotonicNs(std::chrono::steady_clock::time_point at)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+
+}  // namespace
+
+void PressChannel::openClock()
+{
+    const xcb_query_extension_reply_t* sync = xcb_get_extension_data(xcb, &xcb_sync_id);
+    if (!sync || !sync->present || !owned(xcb_sync_initialize_reply(xcb, xcb_sync_initialize(xcb, 3, 1), nullptr)))
+        return;
+    auto list = owned(xcb_sync_list_system_counters_reply(xcb, xcb_sync_list_system_counters(xcb), nullptr));
+    if (!list)
+        return;
+    const std::span<const unsigned char> entries(reinterpret_cast<const unsigned char*>(list.get() + 1),
+                                                 size_t(list->length) * 4);
+    const std::optional<uint32_t> counter = findSystemCounter(entries, list->counters_len, "SERVERTIME");
+    if (!counter)
+        return;
+    const int64_t asked = monotonicNs(std::chrono::steady_clock::now());
+    auto value = owned(xcb_sync_query_counter_reply(xcb, xcb_sync_query_counter(xcb, *counter), nullptr));
+    const int64_t answered = monotonicNs(std::chrono::steady_clock::now());
+    if (!value)
+        return;
+    const int64_t serverMs = (int64_t(value->counter_value.hi) << 32) | value->counter_value.lo;
+    serverLessOursNs = serverMs * 1000000 + 500000 - (asked + answered) / 2;
+    serverTime = *counter;
+    syncOpcode = sync->major_opcode;
+    canWait = true;
+}
+
+void PressChannel::waitUntil(int64_t monotonicNs)
+{
+    struct AwaitRequest {
+        uint8_t majorOpcode;
+        uint8_t minorOpcode;
+        uint16_t length;
+        xcb_sync_waitcondition_t condition;
+    };
+    static_assert(sizeof(AwaitRequest) == 32);
+    const int64_t serverMs = (monotonicNs + serverLessOursNs + 999999) / 1000000;
+    AwaitRequest request{};
+    request.majorOpcode = syncOpcode;
+    request.minorOpcode = XCB_SYNC_AWAIT;
+    request.length = sizeof request / 4;
+    request.condition.trigger.counter = serverTime;
+    request.condition.trigger.wait_type = XCB_SYNC_VALUETYPE_ABSOLUTE;
+    request.condition.trigger.wait_value = {int32_t(serverMs >> 32), uint32_t(serverMs)};
+    request.condition.trigger.test_type = XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON;
+    const char* bytes = reinterpret_cast<const char*>(&request);
+    pending.insert(pending.end(), bytes, bytes + sizeof request);
+}
+
+void PressChannel::sendPending()
+{
+    ahead = false;
+    if (!pending.empty())
+        sendBytes(pending.data(), pending.size());
+    pending.clear();
 }
 
 void PressChannel::close()
@@ -105,14 +198,22 @@ void PressChannel::close()
 // that reads nothing holds the clicks back, as a full XCB buffer would.
 void PressChannel::send(const xcb_test_fake_input_request_t* requests, int count)
 {
+    const char* data = reinterpret_cast<const char*>(requests);
+    const size_t bytes = sizeof *requests * size_t(count);
+    if (ahead)
+        pending.insert(pending.end(), data, data + bytes);
+    else
+        sendBytes(data, bytes);
+}
+
+void PressChannel::sendBytes(const char* data, size_t left)
+{
     if (broken || fd < 0)
         return;
     // Nothing is asked of the server, but it sends every client the keyboard's mapping
     // changes: read them away now and then so that they never fill the socket.
     if (++sendsSinceDrain >= 1024)
         drainIncoming();
-    const char* data = reinterpret_cast<const char*>(requests);
-    size_t left = sizeof *requests * size_t(count);
     while (left > 0) {
         const ssize_t n = ::send(fd, data, left, MSG_NOSIGNAL);  // a closed server is no signal
         if (n > 0) {
@@ -217,6 +318,26 @@ void X11Input::click(MouseButton button)
     const xcb_test_fake_input_request_t requests[] = {fakeInput(conn_->presses, XCB_BUTTON_PRESS, number),
                                                       fakeInput(conn_->presses, XCB_BUTTON_RELEASE, number)};
     conn_->presses.send(requests, 2);
+}
+
+bool X11Input::beginAhead()
+{
+    if (!conn_->canClick || !conn_->presses.canWait)
+        return false;
+    conn_->presses.ahead = true;
+    return true;
+}
+
+void X11Input::waitUntil(std::chrono::steady_clock::time_point moment)
+{
+    if (conn_->presses.ahead)
+        conn_->presses.waitUntil(monotonicNs(moment));
+}
+
+// The whole run of requests in one write.
+void X11Input::sendAhead()
+{
+    conn_->presses.sendPending();
 }
 
 // Without XTEST a move falls back on the interface thread's connection, which only that

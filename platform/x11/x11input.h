@@ -19,6 +19,9 @@ public:
     void click(MouseButton button) override;
     void movePointer(ScreenPoint p) override;
     bool pressesFromAnyThread() const override;
+    bool beginAhead() override;
+    void waitUntil(std::chrono::steady_clock::time_point moment) override;
+    void sendAhead() override;
     void setCursorPos(ScreenPoint p) override;
     ScreenPoint cursorPos() override;
     ScreenPoint recentCursorPos() override;

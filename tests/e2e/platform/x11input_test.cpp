@@ -7,6 +7,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 TEST(X11Input, ScreenAndMouseOfTheServer)
 {
     X11Input input;
@@ -56,6 +59,34 @@ TEST(X11Input, LeftClickLandsUnderTheCursor)
     QThread::msleep(200);
     EXPECT_EQ(target.presses(), 5);
     EXPECT_EQ(target.events().size(), 10u);  // each press with its release
+}
+
+// Clicks sent ahead all go in one write and wait in the server, each for its own moment: the
+// server stamps them that far apart (its clock counts whole milliseconds), never sooner.
+TEST(X11Input, ClicksSentAheadComeAtTheirMoments)
+{
+    e2e::ClickTarget target(0, 0, 300, 300);
+    ASSERT_TRUE(target.ready());
+    X11Input input;
+    input.setCursorPos({150, 150});
+    ASSERT_TRUE(input.beginAhead());
+    const auto now = std::chrono::steady_clock::now();
+    input.leftClick();
+    input.waitUntil(now + std::chrono::milliseconds(100));
+    input.leftClick();
+    input.waitUntil(now + std::chrono::milliseconds(250));
+    input.leftClick();
+    input.sendAhead();
+    ASSERT_TRUE(e2e::waitUntil([&] { return target.presses() == 3; }, 5000)) << target.presses();
+    std::vector<unsigned long> pressed;
+    for (const auto& event : target.events())
+        if (event.press)
+            pressed.push_back(event.time);
+    ASSERT_EQ(pressed.size(), 3u);
+    EXPECT_GE(pressed[1] - pressed[0], 99u);
+    EXPECT_GE(pressed[2] - pressed[1], 149u);
+    input.leftClick();  // and after the run, at once again
+    EXPECT_TRUE(e2e::waitUntil([&] { return target.presses() == 4; }, 5000));
 }
 
 // Xvfb on a free display of its own, ready once it has said which (it says so when it

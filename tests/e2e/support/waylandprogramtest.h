@@ -37,8 +37,9 @@ protected:
     }
     void TearDown() override
     {
-        if (program)
+        if (program) {
             EXPECT_EQ(program->process().state(), QProcess::Running) << "the program ended";
+        }
     }
     void lockAndStart()
     {

@@ -107,8 +107,9 @@ TEST(WlrootsInput, ClicksFromTheClickingThreadAllArriveBesideThisThreadsWork)
         << target.count('P') - before << " of " << clicks;
     EXPECT_EQ(target.count('R'), target.count('P'));
     for (const auto& line : target.lines())
-        if (line.kind == 'P')
+        if (line.kind == 'P') {
             EXPECT_EQ(QPoint(line.x, line.y), QPoint(321, 234));
+        }
 }
 
 TEST(WlrootsInput, KnowsTheOutputButNeverTheCursor)

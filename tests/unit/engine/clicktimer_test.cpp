@@ -42,6 +42,54 @@ TEST(ClickTimer, ARunWithAClickLimitMakesExactlyThatManyAndSaysItIsDone)
     }
 }
 
+// At a short interval the ticks due within a few milliseconds of a tick go with it, each behind
+// a wait for its own deadline: one interval after the one before, in order, never beyond the
+// run's click limit, and the thread wakes for far fewer sends than ticks. A run whose presses
+// last sends nothing ahead.
+TEST(ClickTimer, TicksDueSoonAreSentAheadEachToWaitForItsDeadline)
+{
+    RecordingInput input(true, true);
+    ClickTimer timer;
+    QSignalSpy finished(&timer, &ClickTimer::finished);
+    timer.start(1, limitedTo(200), 1, &input);
+    ASSERT_TRUE(finished.wait(10000));
+    timer.stop();
+    EXPECT_EQ(input.count("down L"), 200);
+    EXPECT_EQ(timer.clicks(), 200);
+    const QStringList calls = input.calls();
+    const int sends = input.count("send");
+    EXPECT_EQ(input.count("ahead"), sends);
+    EXPECT_LE(sends, 100) << "no fewer wake-ups than ticks";
+    EXPECT_EQ(input.count("wait"), 200 - sends) << "each tick after a wake-up's first waits";
+    ASSERT_EQ(calls.last(), "send");
+    // Within a send the moments are one interval apart; from send to send they only rise.
+    const auto moments = input.moments();
+    size_t moment = 0;
+    bool afterWait = false;
+    for (const QString& call : calls) {
+        if (call == "wait") {
+            if (afterWait) {
+                EXPECT_EQ(moments[moment] - moments[moment - 1], std::chrono::milliseconds(1)) << moment;
+            } else if (moment > 0) {
+                EXPECT_GT(moments[moment], moments[moment - 1]) << moment;
+            }
+            afterWait = true;
+            ++moment;
+        } else if (call == "send") {
+            afterWait = false;
+        }
+    }
+
+    RecordingInput lasting(true, true);
+    ClickOptions press = limitedTo(5);
+    press.pressMs = 1;
+    timer.start(1, press, 1, &lasting);
+    ASSERT_TRUE(finished.wait(10000));
+    timer.stop();
+    EXPECT_EQ(lasting.count("down L"), 5);
+    EXPECT_EQ(lasting.count("ahead"), 0);
+}
+
 TEST(ClickTimer, AHeldButtonGoesDownOnceAndUpAtTheStop)
 {
     RecordingInput input;

@@ -1,7 +1,8 @@
 #pragma once
 // An input backend that writes down what the engine asked of the desktop, in order:
 // "move X Y", "down B", "up B" (B one of L, R, M), and "set X Y" for a cursor put on a point
-// from the interface thread. Thread-safe, so that the click timer's
+// from the interface thread; where it takes presses ahead, "ahead", "wait" and "send", with the
+// moments waited for kept in order. Thread-safe, so that the click timer's
 // own thread may press through it.
 
 #include "input.h"
@@ -9,11 +10,34 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <vector>
 
 class RecordingInput : public InputBackend {
 public:
-    explicit RecordingInput(bool anyThread = true) : anyThread_(anyThread) {}
+    explicit RecordingInput(bool anyThread = true, bool takesAhead = false)
+        : anyThread_(anyThread), takesAhead_(takesAhead)
+    {
+    }
+    bool beginAhead() override
+    {
+        if (takesAhead_)
+            write("ahead");
+        return takesAhead_;
+    }
+    void waitUntil(std::chrono::steady_clock::time_point moment) override
+    {
+        std::lock_guard lock(mutex_);
+        calls_.push_back("wait");
+        moments_.push_back(moment);
+    }
+    void sendAhead() override { write("send"); }
+    std::vector<std::chrono::steady_clock::time_point> moments() const
+    {
+        std::lock_guard lock(mutex_);
+        return moments_;
+    }
     void press(MouseButton button, bool down) override
     {
         write(QString(down ? "down " : "up ") + name(button));
@@ -49,6 +73,8 @@ private:
         calls_.push_back(call);
     }
     bool anyThread_;
+    bool takesAhead_;
     mutable std::mutex mutex_;
     QStringList calls_;
+    std::vector<std::chrono::steady_clock::time_point> moments_;
 };
