@@ -174,6 +174,7 @@ void PressChannel::waitUntil(int64_t monotonicNs)
     request.condition.trigger.wait_type = XCB_SYNC_VALUETYPE_ABSOLUTE;
     request.condition.trigger.wait_value = {int32_t(serverMs >> 32), uint32_t(serverMs)};
     request.condition.trigger.test_type = XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON;
+    request.condition.event_threshold = {INT32_MAX, UINT32_MAX};  // no CounterNotify event to read away
     const char* bytes = reinterpret_cast<const char*>(&request);
     pending.insert(pending.end(), bytes, bytes + sizeof request);
 }
