@@ -351,6 +351,11 @@ void ClickTimer::runOne(Run& run)
             continue;
         }
         const bool ahead = !decisions.pressesLast() && run.input->beginAhead();
+        // Every tick of a send waits for its deadline on the server's clock, this one too: the
+        // clicks then keep one rhythm, where the server's milliseconds and ours would differ.
+        // Not the run's first, which a hot key's press waits for.
+        if (ahead && decisions.clicks() > 0)
+            run.input->waitUntil(deadline);
         bool more = decisions.tick(*run.input, doubleClicks_.load(std::memory_order_relaxed), pressWait);
         deadline = nextDeadline(decisions, deadline);
         while (ahead && more && deadline < std::min(Clock::now() + aheadHorizon, end)) {

@@ -42,10 +42,11 @@ TEST(ClickTimer, ARunWithAClickLimitMakesExactlyThatManyAndSaysItIsDone)
     }
 }
 
-// At a short interval the ticks due within a few milliseconds of a tick go with it, each behind
-// a wait for its own deadline: one interval after the one before, in order, never beyond the
-// run's click limit, and the thread wakes for far fewer sends than ticks. A run whose presses
-// last sends nothing ahead.
+// At a short interval the ticks due within a few milliseconds of a tick go with it, and every
+// tick but the run's first (which a hot key's press waits for) goes behind a wait for its own
+// deadline: one interval after the one before, in order, never beyond the run's click limit,
+// and the thread wakes for far fewer sends than ticks. A run whose presses last sends nothing
+// ahead.
 TEST(ClickTimer, TicksDueSoonAreSentAheadEachToWaitForItsDeadline)
 {
     RecordingInput input(true, true);
@@ -60,25 +61,17 @@ TEST(ClickTimer, TicksDueSoonAreSentAheadEachToWaitForItsDeadline)
     const int sends = input.count("send");
     EXPECT_EQ(input.count("ahead"), sends);
     EXPECT_LE(sends, 100) << "no fewer wake-ups than ticks";
-    EXPECT_EQ(input.count("wait"), 200 - sends) << "each tick after a wake-up's first waits";
+    EXPECT_EQ(input.count("wait"), 199) << "every tick but the run's first waits for its deadline";
     ASSERT_EQ(calls.last(), "send");
-    // Within a send the moments are one interval apart; from send to send they only rise.
+    // The moments are the ticks' deadlines: one interval after the one before, or later where a
+    // stalled thread folded the ticks it missed.
     const auto moments = input.moments();
-    size_t moment = 0;
-    bool afterWait = false;
-    for (const QString& call : calls) {
-        if (call == "wait") {
-            if (afterWait) {
-                EXPECT_EQ(moments[moment] - moments[moment - 1], std::chrono::milliseconds(1)) << moment;
-            } else if (moment > 0) {
-                EXPECT_GT(moments[moment], moments[moment - 1]) << moment;
-            }
-            afterWait = true;
-            ++moment;
-        } else if (call == "send") {
-            afterWait = false;
-        }
+    int exact = 0;
+    for (size_t i = 1; i < moments.size(); ++i) {
+        EXPECT_GE(moments[i] - moments[i - 1], std::chrono::milliseconds(1)) << i;
+        exact += moments[i] - moments[i - 1] == std::chrono::milliseconds(1);
     }
+    EXPECT_GT(exact, int(moments.size()) * 8 / 10) << "few deadlines one interval apart";
 
     RecordingInput lasting(true, true);
     ClickOptions press = limitedTo(5);
