@@ -1,16 +1,14 @@
 #include "serverpictures.h"
 
 #include "inputchoice.h"
-#include "systemcounters.h"
+#include "serverclock.h"
 
 #include <QGuiApplication>
 #include <QSysInfo>
-#include <xcb/sync.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -57,28 +55,8 @@ bool pixelsMatchImages(const xcb_setup_t* setup, const xcb_visualtype_t* visual,
            && bitsPerPixel(setup, depth) == 32 && setup->image_byte_order == hostOrder;
 }
 
-int64_t monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// The counter the server's list of system counters names so; 0 where it lists none.
-xcb_sync_counter_t systemCounter(xcb_connection_t* c, std::string_view name)
-{
-    auto list = owned(xcb_sync_list_system_counters_reply(c, xcb_sync_list_system_counters(c), nullptr));
-    if (!list)
-        return 0;
-    // The reply's entries follow its 32-byte head; libxcb keeps all the bytes the length names.
-    const std::span<const unsigned char> entries(reinterpret_cast<const unsigned char*>(list.get() + 1),
-                                                 size_t(list->length) * 4);
-    return findSystemCounter(entries, list->counters_len, name).value_or(0);
-}
-
-// A connection of its own whose requests wait in the server: the SYNC extension's Await holds a
-// client's requests until a counter reaches a value, and its SERVERTIME counter is the server's
-// clock in milliseconds. Qt's requests never wait behind it.
+// A connection of its own whose requests wait in the server for moments of its clock; Qt's
+// requests never wait behind it.
 class WaitingConnection {
 public:
     static std::unique_ptr<WaitingConnection> open(const std::string& display)
@@ -87,12 +65,10 @@ public:
         auto connection = std::unique_ptr<WaitingConnection>(new WaitingConnection(c));
         if (xcb_connection_has_error(c))
             return nullptr;
-        const xcb_query_extension_reply_t* sync = xcb_get_extension_data(c, &xcb_sync_id);
-        if (!sync || !sync->present || !owned(xcb_sync_initialize_reply(c, xcb_sync_initialize(c, 3, 1), nullptr)))
+        const std::optional<ServerClock> clock = ServerClock::read(c);
+        if (!clock)
             return nullptr;
-        connection->serverTime_ = systemCounter(c, "SERVERTIME");
-        if (!connection->serverTime_ || !connection->readClock())
-            return nullptr;
+        connection->clock_ = *clock;
         return connection;
     }
 
@@ -104,13 +80,7 @@ public:
     // The requests that follow wait until this moment of the monotonic clock here.
     void waitUntil(int64_t monotonicNs)
     {
-        const int64_t serverMs = (monotonicNs + offsetNs_ + 999999) / 1000000;
-        xcb_sync_waitcondition_t condition{};
-        condition.trigger.counter = serverTime_;
-        condition.trigger.wait_type = XCB_SYNC_VALUETYPE_ABSOLUTE;
-        condition.trigger.wait_value = {int32_t(serverMs >> 32), uint32_t(serverMs)};
-        condition.trigger.test_type = XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON;
-        condition.event_threshold = {INT32_MAX, UINT32_MAX};  // no CounterNotify event for us to read
+        const xcb_sync_waitcondition_t condition = clock_.until(monotonicNs);
         xcb_sync_await(c_, 1, &condition);
     }
 
@@ -124,22 +94,8 @@ public:
 private:
     explicit WaitingConnection(xcb_connection_t* c) : c_(c) {}
 
-    // The server's clock against ours, taken in the middle of a round trip.
-    bool readClock()
-    {
-        const int64_t sent = monotonicNs();
-        auto reply = owned(xcb_sync_query_counter_reply(c_, xcb_sync_query_counter(c_, serverTime_), nullptr));
-        const int64_t came = monotonicNs();
-        if (!reply)
-            return false;
-        const int64_t serverMs = (int64_t(reply->counter_value.hi) << 32) | reply->counter_value.lo;
-        offsetNs_ = serverMs * 1000000 + 500000 - (sent + came) / 2;
-        return true;
-    }
-
     xcb_connection_t* c_;
-    xcb_sync_counter_t serverTime_ = 0;
-    int64_t offsetNs_ = 0;  // the server's clock less ours
+    ServerClock clock_;
 };
 
 class X11ServerPictures final : public ServerPictures {

@@ -1,6 +1,6 @@
 #include "x11input.h"
 #include "pointermoves.h"
-#include "systemcounters.h"
+#include "serverclock.h"
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
@@ -13,9 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <span>
 #include <poll.h>
 #include <sys/socket.h>
 #include <cstdio>
@@ -39,11 +37,8 @@ struct PressChannel {
 
     // Requests sent ahead wait in the server behind SYNC's Await on its clock (SERVERTIME, in
     // milliseconds), matched to ours over a round trip when the connection opens.
-    bool canWait = false;
+    std::optional<ServerClock> clock;
     bool ahead = false;  // requests are kept in `pending` until sendPending
-    uint8_t syncOpcode = 0;
-    xcb_sync_counter_t serverTime = 0;
-    int64_t serverLessOursNs = 0;
     std::vector<char> pending;
 
     // False where the server has no XTEST or the connection fails.
@@ -55,7 +50,6 @@ struct PressChannel {
     void sendPending();
 
 private:
-    void openClock();
     void sendBytes(const char* data, size_t left);
     void drainIncoming();
     bool waitWritable();
@@ -104,7 +98,7 @@ bool PressChannel::open(const char* displayName)
     }
     const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(xcb, &xcb_test_id);
     if (xtest && xtest->present)
-        openClock();  // its questions need XCB's replies: before the socket is ours
+        clock = ServerClock::read(xcb);  // its questions need XCB's replies: before the socket is ours
     uint64_t sent = 0;
     if (!xtest || !xtest->present || !xcb_take_socket(xcb, giveSocketBack, this, 0, &sent)) {
         close();
@@ -116,46 +110,6 @@ bool PressChannel::open(const char* displayName)
     return true;
 }
 
-namespace {
-
-template <typename Reply>
-std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply)
-{
-    return {reply, &std::free};
-}
-
-int64_t monotonicNs(std::chrono::steady_clock::time_point at)
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
-}
-
-}  // namespace
-
-void PressChannel::openClock()
-{
-    const xcb_query_extension_reply_t* sync = xcb_get_extension_data(xcb, &xcb_sync_id);
-    if (!sync || !sync->present || !owned(xcb_sync_initialize_reply(xcb, xcb_sync_initialize(xcb, 3, 1), nullptr)))
-        return;
-    auto list = owned(xcb_sync_list_system_counters_reply(xcb, xcb_sync_list_system_counters(xcb), nullptr));
-    if (!list)
-        return;
-    const std::span<const unsigned char> entries(reinterpret_cast<const unsigned char*>(list.get() + 1),
-                                                 size_t(list->length) * 4);
-    const std::optional<uint32_t> counter = findSystemCounter(entries, list->counters_len, "SERVERTIME");
-    if (!counter)
-        return;
-    const int64_t asked = monotonicNs(std::chrono::steady_clock::now());
-    auto value = owned(xcb_sync_query_counter_reply(xcb, xcb_sync_query_counter(xcb, *counter), nullptr));
-    const int64_t answered = monotonicNs(std::chrono::steady_clock::now());
-    if (!value)
-        return;
-    const int64_t serverMs = (int64_t(value->counter_value.hi) << 32) | value->counter_value.lo;
-    serverLessOursNs = serverMs * 1000000 + 500000 - (asked + answered) / 2;
-    serverTime = *counter;
-    syncOpcode = sync->major_opcode;
-    canWait = true;
-}
-
 void PressChannel::waitUntil(int64_t monotonicNs)
 {
     struct AwaitRequest {
@@ -165,16 +119,7 @@ void PressChannel::waitUntil(int64_t monotonicNs)
         xcb_sync_waitcondition_t condition;
     };
     static_assert(sizeof(AwaitRequest) == 32);
-    const int64_t serverMs = (monotonicNs + serverLessOursNs + 999999) / 1000000;
-    AwaitRequest request{};
-    request.majorOpcode = syncOpcode;
-    request.minorOpcode = XCB_SYNC_AWAIT;
-    request.length = sizeof request / 4;
-    request.condition.trigger.counter = serverTime;
-    request.condition.trigger.wait_type = XCB_SYNC_VALUETYPE_ABSOLUTE;
-    request.condition.trigger.wait_value = {int32_t(serverMs >> 32), uint32_t(serverMs)};
-    request.condition.trigger.test_type = XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON;
-    request.condition.event_threshold = {INT32_MAX, UINT32_MAX};  // no CounterNotify event to read away
+    const AwaitRequest request{clock->syncOpcode, XCB_SYNC_AWAIT, sizeof(AwaitRequest) / 4, clock->until(monotonicNs)};
     const char* bytes = reinterpret_cast<const char*>(&request);
     pending.insert(pending.end(), bytes, bytes + sizeof request);
 }
@@ -323,7 +268,7 @@ void X11Input::click(MouseButton button)
 
 bool X11Input::beginAhead()
 {
-    if (!conn_->canClick || !conn_->presses.canWait)
+    if (!conn_->canClick || !conn_->presses.clock)
         return false;
     conn_->presses.ahead = true;
     return true;
@@ -332,7 +277,8 @@ bool X11Input::beginAhead()
 void X11Input::waitUntil(std::chrono::steady_clock::time_point moment)
 {
     if (conn_->presses.ahead)
-        conn_->presses.waitUntil(monotonicNs(moment));
+        conn_->presses.waitUntil(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(moment.time_since_epoch()).count());
 }
 
 // The whole run of requests in one write.
