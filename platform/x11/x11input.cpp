@@ -24,8 +24,8 @@
 #include <vector>
 
 // The presses' own connection, used by one thread at a time. Its requests are XTest's fake
-// input alone, which has no reply, so once XCB has opened it and asked for the extension the
-// socket is ours: a tick's requests go in one send, with no poll for input first (XCB polls
+// input and SYNC's waits, neither of which has a reply, so once XCB has opened it and asked for
+// the extensions and the server's clock the socket is ours: a tick's requests go in one send, with no poll for input first (XCB polls
 // before every write, and each system call costs microseconds on a virtual machine).
 struct PressChannel {
     xcb_connection_t* xcb = nullptr;
