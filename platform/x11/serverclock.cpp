@@ -15,9 +15,10 @@ std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply)
     return {reply, &std::free};
 }
 
-std::optional<xcb_sync_counter_t> serverTimeCounter(xcb_connection_t* c)
+std::optional<xcb_sync_counter_t> serverTimeCounter(xcb_connection_t* c,
+                                                    xcb_sync_list_system_counters_cookie_t asked)
 {
-    auto list = owned(xcb_sync_list_system_counters_reply(c, xcb_sync_list_system_counters(c), nullptr));
+    auto list = owned(xcb_sync_list_system_counters_reply(c, asked, nullptr));
     if (!list)
         return std::nullopt;
     // The entries follow the reply's 32-byte head; libxcb keeps all the bytes its length names.
@@ -38,10 +39,14 @@ int64_t monotonicNowNs()
 std::optional<ServerClock> ServerClock::read(xcb_connection_t* c)
 {
     const xcb_query_extension_reply_t* sync = xcb_get_extension_data(c, &xcb_sync_id);
-    if (!sync || !sync->present || !owned(xcb_sync_initialize_reply(c, xcb_sync_initialize(c, 3, 1), nullptr)))
+    if (!sync || !sync->present)
         return std::nullopt;
-    const std::optional<xcb_sync_counter_t> counter = serverTimeCounter(c);
-    if (!counter)
+    // Both questions in one round trip: the program's start waits for them.
+    const xcb_sync_initialize_cookie_t initialized = xcb_sync_initialize(c, 3, 1);
+    const xcb_sync_list_system_counters_cookie_t listed = xcb_sync_list_system_counters(c);
+    const bool ready = owned(xcb_sync_initialize_reply(c, initialized, nullptr)) != nullptr;
+    const std::optional<xcb_sync_counter_t> counter = serverTimeCounter(c, listed);
+    if (!ready || !counter)
         return std::nullopt;
     // Taken in the middle of the round trip; the server's milliseconds are whole, so half of one more.
     const int64_t asked = monotonicNowNs();

@@ -15,7 +15,8 @@ struct ServerClock {
     int64_t serverLessOursNs = 0;
 
     // Nothing where the server has no SYNC or no SERVERTIME, or does not answer. Waits for the
-    // server's answers: before the connection's socket is taken.
+    // server's answers, in two round trips after the extension's (which a caller may prefetch):
+    // before the connection's socket is taken.
     static std::optional<ServerClock> read(xcb_connection_t* c);
     // The condition of an Await that ends once our monotonic clock reads this moment (at the
     // server's next millisecond), and asks for no event when it does.

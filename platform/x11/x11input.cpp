@@ -96,6 +96,7 @@ bool PressChannel::open(const char* displayName)
         close();
         return false;
     }
+    xcb_prefetch_extension_data(xcb, &xcb_sync_id);  // asked with XTEST's, in one round trip
     const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(xcb, &xcb_test_id);
     if (xtest && xtest->present)
         clock = ServerClock::read(xcb);  // its questions need XCB's replies: before the socket is ours
