@@ -1,6 +1,7 @@
 #include "clicktimer.h"
 
 #include "input.h"
+#include "processorload.h"
 #include "threadpriority.h"
 
 #include <QMetaObject>
@@ -23,6 +24,16 @@ constexpr milliseconds tellEvery{33};
 // deadline, so that at short intervals the thread wakes for a few ticks at once. A stop or a
 // new interval then leaves at most this much of clicks still to come.
 constexpr milliseconds aheadHorizon{5};
+
+// A tick waiting in the desktop wakes the display server on its own timer, and the server
+// must then win a processor like any other task: on a machine whose processors other work
+// fills, it comes late. A tick sent at its deadline instead wakes the server on the processor
+// this raised thread has just left. So ticks go ahead only while the machine is quiet: its
+// processors stood idle for half a processor's time or more since the last look. It is looked
+// at this often, and counts as busy for a while after it was last seen busy.
+constexpr milliseconds lookAtLoadEvery{100};
+constexpr double idleWhenQuiet = 0.5;
+constexpr milliseconds busyFor{1000};
 
 // Without a desktop the run still counts its ticks.
 class NoInput : public InputBackend {
@@ -72,8 +83,30 @@ private:
 }  // namespace
 
 struct ClickTimer::Run {
-    Run(const ClickOptions& options, int intervalMs, std::uint64_t seed) : decisions(options, intervalMs, seed) {}
+    Run(const ClickOptions& options, int intervalMs, std::uint64_t seed, const std::string& loadFile)
+        : decisions(options, intervalMs, seed), load(loadFile)
+    {
+    }
+    // Whether ticks may go ahead now (see idleWhenQuiet). A load that cannot be read tells
+    // nothing: the ticks go as they went.
+    bool machineQuiet()
+    {
+        const Clock::time_point now = Clock::now();
+        if (now >= nextLook) {
+            const std::optional<double> idle = load.idleSeconds();
+            const double seconds = std::chrono::duration<double>(now - lastLook).count();
+            if (idle && lastIdle && *idle - *lastIdle < idleWhenQuiet * seconds)
+                quietFrom = now + busyFor;
+            lastIdle = idle;
+            lastLook = now;
+            nextLook = now + lookAtLoadEvery;
+        }
+        return now >= quietFrom;
+    }
     ClickRun decisions;
+    ProcessorLoad load;
+    std::optional<double> lastIdle;
+    Clock::time_point lastLook{}, nextLook{}, quietFrom{};
     InputBackend* input = nullptr;
     std::unique_ptr<RelayedInput> relay;
     NoInput none;
@@ -99,7 +132,7 @@ ClickTimer::~ClickTimer()
 void ClickTimer::start(int intervalMs, const ClickOptions& options, std::uint64_t seed, InputBackend* input)
 {
     stop();
-    auto run = std::make_unique<Run>(options, intervalMs, seed);
+    auto run = std::make_unique<Run>(options, intervalMs, seed, loadFile_);
     if (!input)
         run->input = &run->none;
     else if (input->pressesFromAnyThread())
@@ -350,7 +383,8 @@ void ClickTimer::runOne(Run& run)
             deadline = end;
             continue;
         }
-        const bool ahead = !decisions.pressesLast() && run.input->beginAhead();
+        const bool ahead = decisions.interval() < aheadHorizon.count() && !decisions.pressesLast()
+                           && run.machineQuiet() && run.input->beginAhead();
         // Every tick of a send waits for its deadline on the server's clock, this one too: the
         // clicks then keep one rhythm, where the server's milliseconds and ours would differ.
         // Not the run's first, which a hot key's press waits for.

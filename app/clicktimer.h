@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 class InputBackend;
@@ -59,6 +60,10 @@ public:
     // The point a lock holds from its next move; nothing leaves the cursor where it is.
     void setLockPoint(std::optional<ScreenPoint> point);
 
+    // The file the processors' idle time is read from, for the runs started after (tests give
+    // their own).
+    void setLoadFile(std::string path) { loadFile_ = std::move(path); }
+
     // Clicks of the current (or last) run so far.
     std::int64_t clicks() const { return clicks_.load(std::memory_order_acquire); }
     // How the thread's priority was raised, for the benchmarks: "SCHED_FIFO", "rtkit",
@@ -87,6 +92,7 @@ private:
     void holdCursor(std::unique_lock<std::mutex>& lock);
     void relayLockMove(ScreenPoint point, std::uint64_t generation);
 
+    std::string loadFile_ = "/proc/uptime";
     std::atomic<bool> enabled_{false};
     std::atomic<int> interval_{0};
 

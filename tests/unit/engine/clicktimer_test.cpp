@@ -4,10 +4,12 @@
 #include "recordinginput.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -18,6 +20,23 @@ ClickOptions limitedTo(int clicks)
     o.stopAfterClicks = clicks;
     return o;
 }
+
+// An uptime file of our own, in the kernel's form: the processors' idle time stands still (a
+// busy machine) until the test moves it on.
+class UptimeFile {
+public:
+    UptimeFile() { idleFor(0); }
+    void idleFor(double seconds)
+    {
+        idle_ += seconds;
+        std::ofstream(path, std::ios::trunc) << "1000.00 " << idle_ << "\n";
+    }
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("uptime").toStdString();
+
+private:
+    double idle_ = 500;
+};
 
 }  // namespace
 
@@ -51,6 +70,7 @@ TEST(ClickTimer, TicksDueSoonAreSentAheadEachToWaitForItsDeadline)
 {
     RecordingInput input(true, true);
     ClickTimer timer;
+    timer.setLoadFile("/nonexistent/uptime");  // nothing known of the machine's load
     QSignalSpy finished(&timer, &ClickTimer::finished);
     timer.start(1, limitedTo(200), 1, &input);
     ASSERT_TRUE(finished.wait(10000));
@@ -81,6 +101,28 @@ TEST(ClickTimer, TicksDueSoonAreSentAheadEachToWaitForItsDeadline)
     timer.stop();
     EXPECT_EQ(lasting.count("down L"), 5);
     EXPECT_EQ(lasting.count("ahead"), 0);
+}
+
+// While other work fills the machine's processors, each tick goes at its own deadline; once
+// the machine is quiet again, the ticks go ahead again.
+TEST(ClickTimer, OnABusyMachineEachTickGoesAtItsOwnDeadline)
+{
+    UptimeFile uptime;
+    RecordingInput input(true, true);
+    ClickTimer timer;
+    timer.setLoadFile(uptime.path);
+    timer.start(1, {}, 1, &input);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input.count("down L") >= 300; }, 10000));
+    // The first look finds nothing to compare with: at most the ticks until the second went ahead.
+    const int aheadBeforeSeenBusy = input.count("ahead");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input.count("down L") >= 600; }, 10000));
+    EXPECT_EQ(input.count("ahead"), aheadBeforeSeenBusy);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        uptime.idleFor(1.0);
+        return input.count("ahead") > aheadBeforeSeenBusy;
+    }, 10000));
+    timer.stop();
+    EXPECT_EQ(input.count("down L"), input.count("up L"));
 }
 
 TEST(ClickTimer, AHeldButtonGoesDownOnceAndUpAtTheStop)
