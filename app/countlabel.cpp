@@ -232,7 +232,6 @@ QImage CountLabel::rendered(const QString& caption) const
         canvas_ = QImage(size, QImage::Format_RGB32);
     QImage& image = canvas_;
     image.fill(background());
-    canvasNumber_ = QString();
     QRect text = textRect();
     text.setRight(image.width() - 1);  // wider than the label where the pieces need it
     QStyleOption option;
@@ -297,11 +296,24 @@ bool CountLabel::shapeGlyphs()
         digitPlaces_[index] = QPointF(firstDigit.x() + index * digitAdvance_, firstDigit.y());
     countGlyphs_ = QGlyphRun();
     countGlyphs_.setRawFont(digits[0].rawFont());
+    textOrigin_ = textRect().topLeft();
+    // Where the words' ink ends, a pixel of smoothing beside it: a band right of it leaves them out.
+    qreal wordsRight = 0;
+    for (const QGlyphRun& run : std::as_const(wordsGlyphs_))
+        wordsRight = std::max(wordsRight, run.boundingRect().right());
+    wordsInkEnd_ = int(std::ceil(textOrigin_.x() + wordsRight)) + 1;
     // The style draws a label's text in its text role's brush, at the width of a new painter's pen.
     QStyleOption style;
     style.initFrom(this);
-    textPen_ = QPen(style.palette.brush(foregroundRole()), QPen().widthF());
-    textOrigin_ = textRect().topLeft();
+    glyphBackground_ = background();
+    // The glyphs' canvas keeps its painter from count to count: starting a painter costs more
+    // than drawing a band.
+    glyphPainter_.reset();
+    glyphCanvas_ = QImage(canvas_.size(), QImage::Format_RGB32);
+    glyphCanvas_.fill(glyphBackground_);
+    canvasNumber_ = QString();
+    glyphPainter_ = std::make_unique<QPainter>(&glyphCanvas_);
+    glyphPainter_->setPen(QPen(style.palette.brush(foregroundRole()), QPen().widthF()));
     return true;
 }
 
@@ -323,7 +335,7 @@ bool CountLabel::glyphsAddUp() const
 // The whole canvas where it shows something else; empty where it shows this number.
 QRect CountLabel::changedBand(QStringView number) const
 {
-    const QRect whole = canvas_.rect();
+    const QRect whole = glyphCanvas_.rect();
     if (canvasNumber_.isNull())
         return whole;
     qsizetype same = 0;
@@ -339,29 +351,36 @@ QRect CountLabel::changedBand(QStringView number) const
 // them, in the pen the label's style draws its text with.
 QImage CountLabel::fromGlyphs(const QString& caption) const
 {
+    const QImage* drawn = drawGlyphs(caption);
+    return drawn ? drawn->copy() : QImage();
+}
+
+// The glyph canvas with the caption drawn on it; nothing where fromGlyphs has no picture. The
+// canvas is drawn on again for the next caption.
+const QImage* CountLabel::drawGlyphs(const QString& caption) const
+{
     if (pieces_ != Pieces::Glyphs || !caption.startsWith(words_))
-        return {};
+        return nullptr;
     const QStringView number = QStringView(caption).mid(words_.size());
     if (!allDigits(number) || number.size() > MostDigits)
-        return {};
+        return nullptr;
     for (int index = 0; index < number.size(); ++index)
         countGlyphIndexes_[index] = digitGlyph_[number[index].unicode() - u'0'];
     countGlyphs_.setRawData(countGlyphIndexes_.data(), digitPlaces_.data(), int(number.size()));
     // Only the band where the picture changes is drawn again, the rest of the canvas kept.
     const QRect band = changedBand(number);
     if (band.isEmpty())
-        return canvas_;
-    QPainter painter(&canvas_);
+        return &glyphCanvas_;
+    QPainter& painter = *glyphPainter_;
     painter.setClipRect(band);
-    painter.fillRect(band, background());
-    painter.setPen(textPen_);
-    for (const QGlyphRun& run : wordsGlyphs_)
-        painter.drawGlyphRun(textOrigin_, run);
+    painter.fillRect(band, glyphBackground_);
+    if (band.left() < wordsInkEnd_)
+        for (const QGlyphRun& run : wordsGlyphs_)
+            painter.drawGlyphRun(textOrigin_, run);
     if (!number.isEmpty())
         painter.drawGlyphRun(textOrigin_, countGlyphs_);
-    painter.end();
     canvasNumber_ = number.toString();
-    return canvas_;
+    return &glyphCanvas_;
 }
 
 QColor CountLabel::background() const
@@ -400,8 +419,10 @@ void CountLabel::drawOnServer()
     } else {
         // Pieces that would not add up: the caption from its glyphs; other words: the toolkit's
         // own rendering.
-        const QImage glyphs = fromGlyphs(shown_);
-        putChanged(glyphs.isNull() ? rendered(shown_) : glyphs);
+        if (const QImage* glyphs = drawGlyphs(shown_))
+            putChanged(*glyphs);
+        else
+            putChanged(rendered(shown_));
     }
     server_->send();
 }

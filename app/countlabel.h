@@ -12,6 +12,7 @@
 
 #include <QGlyphRun>
 #include <QImage>
+#include <QPainter>
 #include <QPen>
 #include <QList>
 #include <array>
@@ -65,6 +66,7 @@ private:
     bool shapeGlyphs();
     bool glyphsAddUp() const;
     QRect changedBand(QStringView number) const;
+    const QImage* drawGlyphs(const QString& caption) const;
     void forgetPieces();
     QColor background() const;
     QRect textRect() const;
@@ -80,8 +82,11 @@ private:
     // Where they would not add up to the toolkit's rendering, each caption is rendered whole.
     enum class Pieces { Unmeasured, AddUp, Glyphs, Apart } pieces_ = Pieces::Unmeasured;
     QImage piecesPicture_;
-    mutable QImage canvas_;
-    mutable QString canvasNumber_;  // the number fromGlyphs last drew on the canvas; null: it shows another
+    mutable QImage canvas_;  // the toolkit's renderings
+    // The captions drawn from the glyphs, each over the one before, with a painter kept on it.
+    mutable QImage glyphCanvas_;
+    std::unique_ptr<QPainter> glyphPainter_;
+    mutable QString canvasNumber_;  // the number fromGlyphs last drew on the glyph canvas; null: none yet
     int textLeft_ = 0, period_ = 1, renderWidth_ = 0;
     qreal wordsAdvance_ = 0, digitAdvance_ = 0;
     // The glyphs: the words' runs placed as the toolkit lays them out, and each digit's glyph,
@@ -94,8 +99,9 @@ private:
     std::array<QPointF, MostDigits> digitPlaces_;
     mutable std::array<quint32, MostDigits> countGlyphIndexes_{};
     mutable QGlyphRun countGlyphs_;
-    QPen textPen_;
+    QColor glyphBackground_;
     QPointF textOrigin_;
+    int wordsInkEnd_ = 0;
     ServerWindow server_;
     int piecesOnServer_ = -1;
     QImage onServer_;  // the caption the server holds, when it was sent whole; null: not known
