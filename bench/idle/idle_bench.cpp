@@ -1,6 +1,8 @@
 // What the program costs while it waits: CPU of one core and resident memory with nothing
 // clicking and the position display on, the main window shown, in the tray and replaced by
-// the floating box, beside a bare Qt Widgets window with one label. Then the cursor lock's
+// the floating box, beside a bare Qt Widgets window with one label; beside them, what this
+// machine asks of any thread that wakes ten times a second, the floating box's memory tick,
+// with and without reading the kernel's memory file. Then the cursor lock's
 // hold: after the cursor is moved away, the time until it is back on the locked point.
 // Other builds of the program named after the seconds are measured in the same rounds, each
 // presentation of each build one after the other, so that the machine's load is shared alike.
@@ -18,7 +20,11 @@
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <random>
+#include <thread>
+#include <unistd.h>
 
 using namespace e2e;
 
@@ -154,6 +160,41 @@ Hold measureLockHold(int moves)
     return hold;
 }
 
+// A thread's own CPU time, in nanoseconds, from the scheduler's account.
+double threadCpuNs()
+{
+    QFile stat("/proc/thread-self/schedstat");
+    return stat.open(QIODevice::ReadOnly) ? stat.readAll().split(' ').value(0).toDouble() : 0;
+}
+
+// The share of a core that a thread takes when it wakes every 100 ms on the monotonic clock,
+// reading /proc/meminfo at each wake or not.
+double wakeFloorPercent(int seconds, bool readMeminfo)
+{
+    double percent = 0;
+    std::thread([&] {
+        const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+        char buffer[4096];
+        timespec due{};
+        clock_gettime(CLOCK_MONOTONIC, &due);
+        const double before = threadCpuNs();
+        for (int wake = 0; wake < seconds * 10; ++wake) {
+            due.tv_nsec += 100'000'000;
+            if (due.tv_nsec >= 1'000'000'000) {
+                due.tv_nsec -= 1'000'000'000;
+                ++due.tv_sec;
+            }
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+            if (readMeminfo && fd >= 0 && ::pread(fd, buffer, sizeof buffer, 0) < 0)
+                break;
+        }
+        percent = 100.0 * (threadCpuNs() - before) / (seconds * 1e9);
+        if (fd >= 0)
+            ::close(fd);
+    }).join();
+    return percent;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -177,6 +218,9 @@ int main(int argc, char** argv)
     }
     for (int b = 1; b < builds.size(); ++b)
         std::printf("#%d: %s\n", b, qPrintable(builds[b]));
+    const double bare = wakeFloorPercent(seconds, false), reading = wakeFloorPercent(seconds, true);
+    std::printf("\nthis machine's floor for a 100 ms tick: a thread that only wakes %.3f %%, "
+                "reading /proc/meminfo at each wake %.3f %%\n", bare, reading);
 
     const int moves = 200;
     const Hold hold = measureLockHold(moves);
