@@ -1,6 +1,8 @@
 #pragma once
 // The machine's physical memory, in bytes.
 
+#include "kernelfile.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -18,21 +20,16 @@ struct MemoryStatus {
     uint64_t availPhys = 0;  // what programs can still have without the system swapping
 };
 
-// Reads the status again and again from one kernel file (Linux: /proc/meminfo, kept open,
-// so that a read is one system call).
+// Reads the status again and again from one kernel file (Linux: /proc/meminfo).
 class PhysicalMemory {
 public:
     explicit PhysicalMemory(std::string path = "/proc/meminfo");
-    ~PhysicalMemory();
-    PhysicalMemory(const PhysicalMemory&) = delete;
-    PhysicalMemory& operator=(const PhysicalMemory&) = delete;
 
     // Nothing when the file cannot be read or lacks the total.
     std::optional<MemoryStatus> read();
 
 private:
-    std::string path_;
-    int fd_ = -1;
+    KernelFile file_;
 };
 
 // The meminfo text's "MemTotal" and "MemAvailable" (kB) in bytes; a kernel without

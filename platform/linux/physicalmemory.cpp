@@ -4,9 +4,7 @@
 #include <QObject>
 #include <algorithm>
 #include <charconv>
-#include <fcntl.h>
 #include <pthread.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -46,25 +44,13 @@ std::optional<MemoryStatus> parseMeminfo(std::string_view text)
     return MemoryStatus{*total, std::min(*available, *total)};
 }
 
-PhysicalMemory::PhysicalMemory(std::string path) : path_(std::move(path)) {}
-
-PhysicalMemory::~PhysicalMemory()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
+PhysicalMemory::PhysicalMemory(std::string path) : file_(std::move(path)) {}
 
 std::optional<MemoryStatus> PhysicalMemory::read()
 {
-    if (fd_ < 0)
-        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
-        return std::nullopt;
     char buffer[4096];  // the two lines come first; the rest of the file may be cut off
-    const ssize_t got = ::pread(fd_, buffer, sizeof buffer, 0);
-    if (got <= 0)
-        return std::nullopt;
-    return parseMeminfo(std::string_view(buffer, size_t(got)));
+    const std::optional<std::string_view> text = file_.read(buffer, sizeof buffer);
+    return text ? parseMeminfo(*text) : std::nullopt;
 }
 
 MemoryWatch::MemoryWatch(std::string path, std::chrono::milliseconds period, QObject* receiver, Reading reading)

@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fcntl.h>
-#include <unistd.h>
 
 std::optional<double> parseIdleSeconds(std::string_view text)
 {
@@ -19,23 +17,9 @@ std::optional<double> parseIdleSeconds(std::string_view text)
     return idle;
 }
 
-ProcessorLoad::ProcessorLoad(std::string path) : path_(std::move(path)) {}
-
-ProcessorLoad::~ProcessorLoad()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
 std::optional<double> ProcessorLoad::idleSeconds()
 {
-    if (fd_ < 0)
-        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
-        return std::nullopt;
     char buffer[128];  // the line is far shorter; a longer one is cut and refused
-    const ssize_t got = ::pread(fd_, buffer, sizeof buffer, 0);
-    if (got <= 0)
-        return std::nullopt;
-    return parseIdleSeconds(std::string_view(buffer, size_t(got)));
+    const std::optional<std::string_view> text = file_.read(buffer, sizeof buffer);
+    return text ? parseIdleSeconds(*text) : std::nullopt;
 }
