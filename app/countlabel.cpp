@@ -9,6 +9,7 @@
 #include <QStyleOption>
 #include <QTextLayout>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -431,12 +432,18 @@ void CountLabel::drawOnServer()
 // changes its last digits, a few pixels wide of the label's width.
 void CountLabel::putChanged(const QImage& caption)
 {
-    if (onServer_.size() != caption.size()) {
+    if (onServer_.size() != caption.size() || onServer_.format() != caption.format() || caption.depth() != 32) {
         server_->put(caption, {0, 0});
-    } else {
-        const auto [first, last] = changedColumns(caption, onServer_);
-        if (first <= last)
-            server_->put(caption.copy(first, 0, last - first + 1, caption.height()), {first, 0});
+        onServer_ = caption.copy();  // the caption may be the canvas that the next one is drawn on
+        return;
     }
-    onServer_ = caption.copy();  // the caption may be the canvas that the next one is drawn on
+    const auto [first, last] = changedColumns(caption, onServer_);
+    if (first > last)
+        return;
+    const QImage band = caption.copy(first, 0, last - first + 1, caption.height());
+    server_->put(band, {first, 0});
+    // The server now holds the band over what it held: only those columns are copied here.
+    const size_t bytes = size_t(band.width()) * 4;
+    for (int y = 0; y < band.height(); ++y)
+        std::memcpy(onServer_.scanLine(y) + size_t(first) * 4, band.constScanLine(y), bytes);
 }
