@@ -383,6 +383,8 @@ void ClickTimer::runOne(Run& run)
             deadline = end;
             continue;
         }
+        // Only a run whose interval is under the horizon sends ahead, so only such a run looks at
+        // the machine's load (a jittered run around a longer interval goes tick by tick).
         const bool ahead = decisions.interval() < aheadHorizon.count() && !decisions.pressesLast()
                            && run.machineQuiet() && run.input->beginAhead();
         // Every tick of a send waits for its deadline on the server's clock, this one too: the
