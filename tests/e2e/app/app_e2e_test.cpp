@@ -8,6 +8,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace e2e;
 
@@ -54,8 +55,13 @@ TEST_F(AppE2E, ClicksLandWhereTheCursorIsUntilStopped)
     movePointer(200, 200);
     QThread::msleep(1000);
     program->click(StopButton[0], StopButton[1]);
-    QThread::msleep(300);
-    const int counted = target.presses();
+    // The stop has been taken once no press comes for several periods.
+    int counted = target.presses();
+    ASSERT_TRUE(waitUntil([&] {
+        QThread::msleep(150);
+        const int now = target.presses();
+        return std::exchange(counted, now) == now;
+    })) << "the stop button did not stop clicking";
     EXPECT_GE(counted, 30) << "about 50 expected in one second at 20 ms";
     EXPECT_LE(counted, 60);
     QThread::msleep(400);
