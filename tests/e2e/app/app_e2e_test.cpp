@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
-#include <utility>
 
 using namespace e2e;
 
@@ -56,12 +56,9 @@ TEST_F(AppE2E, ClicksLandWhereTheCursorIsUntilStopped)
     QThread::msleep(1000);
     program->click(StopButton[0], StopButton[1]);
     // The stop has been taken once no press comes for several periods.
-    int counted = target.presses();
-    ASSERT_TRUE(waitUntil([&] {
-        QThread::msleep(150);
-        const int now = target.presses();
-        return std::exchange(counted, now) == now;
-    })) << "the stop button did not stop clicking";
+    const std::optional<int> still = target.pressesOnceStill(150);
+    ASSERT_TRUE(still) << "the stop button did not stop clicking";
+    const int counted = *still;
     EXPECT_GE(counted, 30) << "about 50 expected in one second at 20 ms";
     EXPECT_LE(counted, 60);
     QThread::msleep(400);

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <utility>
+
 namespace e2e {
 
 QString programPath()
@@ -177,6 +179,17 @@ int ClickTarget::presses()
     for (const Event& e : events())
         n += e.press;
     return n;
+}
+
+std::optional<int> ClickTarget::pressesOnceStill(int quietMs, int timeoutMs)
+{
+    int counted = presses();
+    const bool still = waitUntil([&] {
+        QThread::msleep(quietMs);
+        const int now = presses();
+        return std::exchange(counted, now) == now;
+    }, timeoutMs);
+    return still ? std::optional<int>(counted) : std::nullopt;
 }
 
 CliRun command(const QStringList& args)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace e2e {
@@ -67,6 +68,9 @@ public:
         return allButtons_;
     }
     int presses();
+    // The presses once none came for quietMs (a run that was stopped has stopped); nothing when
+    // they still came after timeoutMs.
+    std::optional<int> pressesOnceStill(int quietMs, int timeoutMs = 10000);
     void clear()
     {
         events();

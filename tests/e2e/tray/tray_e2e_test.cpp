@@ -11,7 +11,6 @@
 #include <QThread>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/types.h>
@@ -175,12 +174,7 @@ TEST_F(TrayE2E, FloatingBoxStartsAndStopsClickingAndItsMenuEndsTheProgram)
     ASSERT_TRUE(waitUntil([&] { return target.presses() >= 10; })) << "the start picture did not start clicking";
     clickInWindow(box, StopPicture[0], StopPicture[1]);
     movePointer(200, 700);
-    int counted = target.presses();
-    ASSERT_TRUE(waitUntil([&] {
-        QThread::msleep(300);
-        const int now = target.presses();
-        return std::exchange(counted, now) == now;
-    })) << "the stop picture did not stop clicking";
+    ASSERT_TRUE(target.pressesOnceStill(300)) << "the stop picture did not stop clicking";
 
     xdotool({"mousemove", "--window", QString::number(box), QString::number(Background[0]),
              QString::number(Background[1]), "click", "3"});

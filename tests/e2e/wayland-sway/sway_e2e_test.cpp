@@ -101,9 +101,11 @@ TEST_F(SwayE2E, TheRightButtonReachesANativeWindow)
     swayCursorTo(650, 410);  // whatever was in flight has arrived once this move has
     ASSERT_TRUE(waitUntil([this] { return !target.lines().empty() && target.lines().back().kind == 'M'; }));
     EXPECT_EQ(target.count('P'), 5);
-    for (const auto& line : target.lines())
-        if (line.kind == 'P' || line.kind == 'R')
+    for (const auto& line : target.lines()) {
+        if (line.kind == 'P' || line.kind == 'R') {
             EXPECT_EQ(line.button, 3) << "the right button";
+        }
+    }
 }
 
 TEST_F(SwayE2E, TheLockBringsTheCursorBackToTheTypedPoint)
