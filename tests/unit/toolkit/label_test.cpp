@@ -108,8 +108,9 @@ TEST(Label, HiddenLabelKeepsTheCaptionAndShowsItWhenShown)
             EXPECT_EQ(label->text(), caption);
             EXPECT_EQ(label->sizeHint().width(), QLabel(caption).sizeHint().width()) << "measured from an old caption";
         }
-        if (!c.frameWaiting)
+        if (!c.frameWaiting) {
             EXPECT_FALSE(frame->isActive()) << "a hidden label waits for a frame";
+        }
         window.show();
         label->show();
         EXPECT_EQ(label->text(), caption) << "the caption did not show at once";
