@@ -116,7 +116,7 @@ constexpr int spareCodes[] = {0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0, 0xDB, 0x
 struct RunNames {
     std::array<char[2], 26> letters{};
     std::array<char[2], 10> digits{};
-    std::array<char[12], 24> functions{};  // room for any int, so the compiler sees no cut
+    std::array<char[16], 24> functions{};  // room for any int, so the compiler sees no cut
     RunNames()
     {
         for (int i = 0; i < 26; ++i)
