@@ -3,6 +3,7 @@
 #include "clicktimer.h"
 #include "clickoptionstext.h"
 #include "conversions.h"
+#include "countsignal.h"
 #include "form1.h"
 #include "lumobutton.h"
 #include "mtextbox.h"
@@ -27,11 +28,22 @@ QString remote::errorName(Refusal::Kind kind)
     }
 }
 
+namespace {
+
+// The adaptor of the interface without its relay of the object's signals: the one signal goes
+// out through CountSignal.
+class SignalsSentHere : public RemoteControlAdaptor {
+public:
+    explicit SignalsSentHere(RemoteControl* remote) : RemoteControlAdaptor(remote) { setAutoRelaySignals(false); }
+};
+
+}  // namespace
+
 RemoteControl::RemoteControl(Form1& form)
     : QObject(&form)
     , form_(form)
 {
-    new RemoteControlAdaptor(this);
+    new SignalsSentHere(this);
     countThrottle_.setSingleShot(true);
     countThrottle_.setInterval(100);
     // A coarse timer may end up to 5 % early, which would let eleven counts through in a second.
@@ -62,6 +74,7 @@ bool RemoteControl::registerOnSessionBus()
         bus.unregisterObject(remote::ObjectPath);
         return false;
     }
+    countSignal_ = new CountSignal(bus.internalPointer(), this);
     return true;
 }
 
@@ -217,5 +230,7 @@ void RemoteControl::sendCount()
     countThrottle_.stop();
     sentCount_ = form_.ClickCount;
     emit ClickCountChanged(sentCount_);
+    if (countSignal_)
+        countSignal_->send(sentCount_);
     sinceSent_.start();  // from the signal's end: no listener sees two closer than the hold
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 
+class CountSignal;
 class Form1;
 
 namespace remote {
@@ -93,6 +94,7 @@ private:
     // held back while the clicks go on rides on the next count news after the hold, so the
     // hold's end wakes nobody; the timer stands behind that, and sends the last count of a run.
     QElapsedTimer sinceSent_;
+    CountSignal* countSignal_ = nullptr;  // while on the bus
     QTimer countThrottle_;
     int sentCount_ = -1;
     // The choices a start with overrides replaced; they come back when the run stops.
