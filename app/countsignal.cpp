@@ -15,19 +15,23 @@ constexpr int RestTries = 200;
 CountSignal::CountSignal(void* connection, QObject* parent)
     : QObject(parent), connection_(dbus_connection_ref(static_cast<DBusConnection*>(connection)))
 {
+    const QByteArray path = remote::ObjectPath.toUtf8(), interface = remote::InterfaceName.toUtf8();
+    made_ = dbus_message_new_signal(path.constData(), interface.constData(), "ClickCountChanged");
     rest_.setInterval(RestEveryMs);
     connect(&rest_, &QTimer::timeout, this, &CountSignal::writeRest);
 }
 
 CountSignal::~CountSignal()
 {
+    if (made_)
+        dbus_message_unref(made_);
     dbus_connection_unref(connection_);
 }
 
 bool CountSignal::send(int count)
 {
-    const QByteArray path = remote::ObjectPath.toUtf8(), interface = remote::InterfaceName.toUtf8();
-    DBusMessage* message = dbus_message_new_signal(path.constData(), interface.constData(), "ClickCountChanged");
+    // A sent message is locked and keeps its serial: each count goes out in a fresh copy.
+    DBusMessage* message = made_ ? dbus_message_copy(made_) : nullptr;
     if (!message)
         return false;
     const dbus_int32_t value = count;

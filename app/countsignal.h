@@ -7,6 +7,7 @@
 #include <QTimer>
 
 struct DBusConnection;
+struct DBusMessage;
 
 class CountSignal : public QObject {
 public:
@@ -21,6 +22,7 @@ private:
     void writeRest();
 
     DBusConnection* connection_;
+    DBusMessage* made_;  // the signal without its count, made once
     // What the socket did not take at once goes out from here: Qt's write watch can be switched
     // only on its own thread, so without this the rest would wait for the next signal.
     QTimer rest_;
