@@ -105,6 +105,24 @@ std::map<QString, double> threadCpuMs(qint64 pid)
     return byName;
 }
 
+// The process's CPU, exact: its threads' own sums, while the same threads lived through the
+// run (utime and stime count whole clock ticks, a tenth of the program's CPU in a 10 s run at
+// 100 ms); nothing when a thread came or went, whose time the sums would miss.
+struct ThreadSums {
+    QStringList threads;
+    double ms = 0;
+};
+
+ThreadSums threadSums(qint64 pid)
+{
+    ThreadSums sums;
+    const QString tasks = QString("/proc/%1/task").arg(pid);
+    sums.threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& tid : std::as_const(sums.threads))
+        sums.ms += runMsOfSchedstat(tasks + "/" + tid + "/schedstat");
+    return sums;
+}
+
 void printThreads(const std::map<QString, double>& before, const std::map<QString, double>& after, int clicks)
 {
     if (clicks <= 0)
@@ -150,13 +168,16 @@ Figures measureProgram(int intervalMs, int seconds, const QString& path, bool by
     QThread::msleep(500);  // settle
     target.clear();
     const auto threads0 = threadCpuMs(program.pid());
+    const ThreadSums sums0 = threadSums(program.pid());
     const double cpu0 = processCpuMs(program.pid());
     drainFor(target, seconds * 1000);
     const double cpu1 = processCpuMs(program.pid());
+    const ThreadSums sums1 = threadSums(program.pid());
     const auto threads1 = threadCpuMs(program.pid());
     const auto events = target.events();
     program.click(192, 300);
-    const Figures figures = figuresOf(events, cpu1 - cpu0, seconds * 1000.0);
+    const bool sameThreads = !sums0.threads.isEmpty() && sums0.threads == sums1.threads;
+    const Figures figures = figuresOf(events, sameThreads ? sums1.ms - sums0.ms : cpu1 - cpu0, seconds * 1000.0);
     if (byThread)
         printThreads(threads0, threads1, figures.clicks);
     return figures;
