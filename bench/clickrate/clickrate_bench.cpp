@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -90,37 +91,50 @@ double runMsOfSchedstat(const QString& path)
     return stat.readAll().split(' ').value(0).toDouble() / 1e6;
 }
 
-// CPU by thread name (threads of one name summed; the interface thread as "main").
-std::map<QString, double> threadCpuMs(qint64 pid)
+// Each thread's CPU at one moment, by thread id, with its name (the interface thread as "main").
+struct ThreadTime {
+    QString name;
+    double ms = 0;
+};
+using ThreadTimes = std::map<QString, ThreadTime>;
+
+ThreadTimes threadTimes(qint64 pid)
 {
-    std::map<QString, double> byName;
+    ThreadTimes times;
     const QString tasks = QString("/proc/%1/task").arg(pid);
     for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks + "/" + tid + "/comm");
         if (!comm.open(QIODevice::ReadOnly))
             continue;
         const QString name = tid == QString::number(pid) ? QString("main") : QString::fromUtf8(comm.readAll()).trimmed();
-        byName[name] += runMsOfSchedstat(tasks + "/" + tid + "/schedstat");
+        times[tid] = {name, runMsOfSchedstat(tasks + "/" + tid + "/schedstat")};
     }
-    return byName;
+    return times;
 }
 
-// The process's CPU, exact: its threads' own sums, while the same threads lived through the
-// run (utime and stime count whole clock ticks, a tenth of the program's CPU in a 10 s run at
-// 100 ms); nothing when a thread came or went, whose time the sums would miss.
-struct ThreadSums {
-    QStringList threads;
-    double ms = 0;
-};
-
-ThreadSums threadSums(qint64 pid)
+// Threads of one name summed.
+std::map<QString, double> byName(const ThreadTimes& times)
 {
-    ThreadSums sums;
-    const QString tasks = QString("/proc/%1/task").arg(pid);
-    sums.threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& tid : std::as_const(sums.threads))
-        sums.ms += runMsOfSchedstat(tasks + "/" + tid + "/schedstat");
+    std::map<QString, double> sums;
+    for (const auto& [tid, time] : times)
+        sums[time.name] += time.ms;
     return sums;
+}
+
+// The process's CPU between two moments, exact: its threads' own sums, while the same threads
+// lived through the run (utime and stime count whole clock ticks, a tenth of the program's CPU
+// in a 10 s run at 100 ms); nothing when a thread came or went, whose time the sums would miss.
+std::optional<double> exactCpuMs(const ThreadTimes& before, const ThreadTimes& after)
+{
+    if (before.empty() || before.size() != after.size())
+        return std::nullopt;
+    double spent = 0;
+    for (auto was = before.begin(), now = after.begin(); was != before.end(); ++was, ++now) {
+        if (was->first != now->first)
+            return std::nullopt;
+        spent += now->second.ms - was->second.ms;
+    }
+    return spent;
 }
 
 void printThreads(const std::map<QString, double>& before, const std::map<QString, double>& after, int clicks)
@@ -167,19 +181,16 @@ Figures measureProgram(int intervalMs, int seconds, const QString& path, bool by
     movePointer(200, 200);
     QThread::msleep(500);  // settle
     target.clear();
-    const auto threads0 = threadCpuMs(program.pid());
-    const ThreadSums sums0 = threadSums(program.pid());
+    const ThreadTimes threads0 = threadTimes(program.pid());
     const double cpu0 = processCpuMs(program.pid());
     drainFor(target, seconds * 1000);
     const double cpu1 = processCpuMs(program.pid());
-    const ThreadSums sums1 = threadSums(program.pid());
-    const auto threads1 = threadCpuMs(program.pid());
+    const ThreadTimes threads1 = threadTimes(program.pid());
     const auto events = target.events();
     program.click(192, 300);
-    const bool sameThreads = !sums0.threads.isEmpty() && sums0.threads == sums1.threads;
-    const Figures figures = figuresOf(events, sameThreads ? sums1.ms - sums0.ms : cpu1 - cpu0, seconds * 1000.0);
+    const Figures figures = figuresOf(events, exactCpuMs(threads0, threads1).value_or(cpu1 - cpu0), seconds * 1000.0);
     if (byThread)
-        printThreads(threads0, threads1, figures.clicks);
+        printThreads(byName(threads0), byName(threads1), figures.clicks);
     return figures;
 }
 
